@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the reading of a GenBank index cache entry: the
 // entry lives in the user's cache folder and may be cut, stale or forged.
-// Half of the inputs get a valid head (magic, version, path, length and time
-// of the indexed file) so that the fuzzer reaches the offsets and flags. An
+// Half of the inputs get a valid head (magic, version, path and identity of
+// the indexed file) so that the fuzzer reaches the offsets and flags. An
 // entry that is read must describe an index of the file as it is.
 
 #include <unistd.h>
@@ -15,6 +15,7 @@
 #include <string>
 #include <system_error>
 
+#include "foundation/FileIdentity.h"
 #include "seqio/databases/GBIndex.h"
 #include "seqio/databases/GBIndexCache.h"
 
@@ -51,11 +52,15 @@ const Scene& TheScene() {
         s.indexed = (s.folder / "big.gb").string();
         std::ofstream(s.indexed, std::ios::binary) << std::string(kIndexedLength, 'A');
         s.head = "KORVIGBX";
-        Put(s.head, std::uint32_t{1});
+        Put(s.head, std::uint32_t{2});
         Put(s.head, static_cast<std::uint32_t>(s.indexed.size()));
         s.head += s.indexed;
-        Put(s.head, kIndexedLength);
-        Put(s.head, static_cast<std::int64_t>(fs::last_write_time(s.indexed).time_since_epoch().count()));
+        const korvi::FileIdentity identity = *korvi::IdentityAtPath("fuzz", s.indexed);
+        Put(s.head, identity.device);
+        Put(s.head, identity.inode);
+        Put(s.head, identity.size);
+        Put(s.head, identity.modifiedNs);
+        Put(s.head, identity.changedNs);
         std::atexit([] {
             std::error_code ignored;
             fs::remove_all(TheScene().folder, ignored);
@@ -77,6 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     GBIndex index;
     if (!ReadGBIndexCache(scene.indexed, index)) return 0;
     Check(index.sFileName == scene.indexed);
+    Check(index.identity == *korvi::IdentityAtPath("fuzz", scene.indexed));
     Check(index.lFileLen == kIndexedLength);
     Check(index.lNumLocus >= 1 && static_cast<std::size_t>(index.lNumLocus) == index.lLocusPos.size());
     for (std::size_t k = 0; k < index.lLocusPos.size(); ++k) {

@@ -1,8 +1,9 @@
 // Feeds arbitrary bytes to the landmark analysis as two landmark files. The
-// first byte chooses the reading options; the rest is split at its first NUL
-// into the two files' contents (no NUL: both files hold the same bytes). A
-// run either ends early (a message or the error box, answered by the silent
-// host) or gives one finite, non-negative distance.
+// first byte chooses the reading options and whether the rest is split at
+// its first NUL into the two files' contents (no split, or no NUL: both files
+// hold the same bytes, as UTF-16 and UTF-32 text needs). A run either ends
+// early (a message or the error box, answered by the silent host) or gives
+// one finite, non-negative distance.
 
 #include <unistd.h>
 
@@ -51,7 +52,7 @@ const std::filesystem::path& Folder() {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
     const std::string_view rest(reinterpret_cast<const char*>(data + 1), size - 1);
-    const std::size_t split = rest.find('\0');
+    const std::size_t split = (data[0] & 32) ? std::string_view::npos : rest.find('\0');
     const std::string_view first = rest.substr(0, split);
     const std::string_view second = split == std::string_view::npos ? rest : rest.substr(split + 1);
 

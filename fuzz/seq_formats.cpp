@@ -3,7 +3,8 @@
 // A reader either fails with a RunError or returns records; records that a
 // format can hold are written in that format and read back, and must come
 // back the same. The FASTA reader must give the same records whether the
-// text comes whole or in two pieces.
+// text comes whole or in two pieces, and no blank, TAB or line break in a
+// sequence.
 
 #include <algorithm>
 #include <cstddef>
@@ -104,6 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(records.lNumSeq == static_cast<std::int32_t>(records.sSeq.size()) &&
           records.sSeq.size() == records.sSeqName.size());
     if (reader == ParseFASTA) {
+        for (const std::string& sequence : records.sSeq) Check(sequence.find_first_of(" \t\r\n") == std::string::npos);
         FastaReader pieces;
         const std::size_t cut = data[0] % (text.size() + 1);
         pieces.feed(std::string_view(text).substr(0, cut));

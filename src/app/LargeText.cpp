@@ -1,7 +1,6 @@
 #include "app/LargeText.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QByteArrayView>
@@ -75,29 +74,6 @@ void ForEachBreak(std::string_view bytes, Visit&& visit) {
     }
 }
 
-std::int64_t Nanoseconds(const struct timespec& time) {
-    return static_cast<std::int64_t>(time.tv_sec) * 1000000000 + time.tv_nsec;
-}
-
-LargeTextFile FileOf(const struct stat& info) {
-    return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino),
-            static_cast<std::uint64_t>(info.st_size), Nanoseconds(info.st_mtim), Nanoseconds(info.st_ctim)};
-}
-
-LargeTextFile StateOf(int fd, const std::string& path) {
-    struct stat info;
-    if (::fstat(fd, &info) != 0) RaiseFileErrorAt(kSource, path, errno);
-    return FileOf(info);
-}
-
-// The file the path names now; nothing when it names none any more.
-std::optional<LargeTextFile> FileAt(const std::string& path) {
-    struct stat info;
-    if (::stat(path.c_str(), &info) == 0) return FileOf(info);
-    if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
-    RaiseFileErrorAt(kSource, path, errno);
-}
-
 }  // namespace
 
 LargeText::LargeText(std::string text, Grain grain) : grain_(grain), text_(std::move(text)), size_(text_.size()) {
@@ -105,7 +81,7 @@ LargeText::LargeText(std::string text, Grain grain) : grain_(grain), text_(std::
     }
 }
 
-LargeText::LargeText(int fd, std::string path, const LargeTextFile& file, Grain grain)
+LargeText::LargeText(int fd, std::string path, const FileIdentity& file, Grain grain)
     : grain_(grain),
       fd_(fd),
       path_(std::move(path)),
@@ -117,7 +93,7 @@ std::unique_ptr<LargeText> LargeText::OpenFile(const std::string& path, Grain gr
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) RaiseFileErrorAt(kSource, path, errno);
     try {
-        return std::unique_ptr<LargeText>(new LargeText(fd, path, StateOf(fd, path), grain));
+        return std::unique_ptr<LargeText>(new LargeText(fd, path, IdentityOfOpenFile(fd, kSource, path), grain));
     } catch (...) {
         ::close(fd);
         throw;
@@ -357,7 +333,7 @@ void LargeText::refuseChanged(const std::string& command) const {
 // place). A change time cannot be set back as a modification time can.
 bool LargeText::changed() const {
     if (fd_ < 0) return false;
-    return StateOf(fd_, path_) != file_ || FileAt(absolutePath_) != file_;
+    return IdentityOfOpenFile(fd_, kSource, path_) != file_ || IdentityAtPath(kSource, absolutePath_) != file_;
 }
 
 void LargeText::refuseWhenChanged(const std::string& command) const {

@@ -19,6 +19,7 @@
 
 #include <QString>
 
+#include "foundation/FileIdentity.h"
 #include "foundation/FileUtil.h"
 
 namespace korvi::app {
@@ -32,19 +33,6 @@ struct LargeTextGrain {
     std::size_t pieceBytes = std::size_t{1} << 20;  // at least 2: a CR may wait for its LF
     std::size_t entryLines = 256;
     std::uint64_t entryBytes = std::uint64_t{16} << 10;
-};
-
-// What tells a file from any other and from itself before a change: where
-// it lives (device and inode), its size and the times of its last
-// modification and of its last change (in nanoseconds), which no program
-// can set back.
-struct LargeTextFile {
-    std::uint64_t device = 0;
-    std::uint64_t inode = 0;
-    std::uint64_t size = 0;
-    std::int64_t modifiedNs = 0;
-    std::int64_t changedNs = 0;
-    bool operator==(const LargeTextFile&) const = default;
 };
 
 // What a failed read of a file shown says in place of its lines: a
@@ -158,7 +146,7 @@ private:
         std::uint64_t offset;
     };
 
-    LargeText(int fd, std::string path, const LargeTextFile& file, Grain grain);
+    LargeText(int fd, std::string path, const FileIdentity& file, Grain grain);
     std::string read(std::uint64_t offset, std::size_t length) const;
     void readFile(std::string& bytes, std::uint64_t offset, std::size_t length) const;
     // The bytes from `at`, read into `room` for a file; a file that has
@@ -183,7 +171,7 @@ private:
     std::string path_;
     std::string absolutePath_;  // the path as opened, whatever folder is current later
     std::string piece_;         // the file's piece being indexed, its room kept from piece to piece
-    LargeTextFile file_;        // the file as opened
+    FileIdentity file_;        // the file as opened
     std::uint64_t size_ = 0;
 
     std::vector<Entry> entries_{{0, 0}};

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "foundation/StrUtil.h"
+#include "foundation/WideText.h"
 
 namespace korvi::distance {
 namespace {
@@ -95,7 +96,8 @@ std::size_t NumericNames(const std::vector<Token>& tokens, const BlockPlan& plan
 
 bool GetMatFromFileStr(const std::string& sText, std::vector<numeric::DistMatrix>& MatArray, std::int32_t& lNumMat,
                        std::int32_t& lNumOTU, std::vector<std::string>& sName, std::string& sError) {
-    const std::vector<Token> tokens = Tokenise(sText);
+    // Whatever an editor saved: two or four bytes to a character, or a UTF-8 mark.
+    const std::vector<Token> tokens = Tokenise(TextFileAsUtf8(sText));
     if (tokens.empty()) {
         sError = "The file holds no distance matrix.";
         return false;

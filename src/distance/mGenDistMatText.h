@@ -2,7 +2,8 @@
 // Distance matrices from the text of a matrix file: a count n, then one or
 // more matrices of n named rows in lower-triangle, upper-triangle or square
 // layout, each later matrix preceded by its own count. Names are single
-// tokens; only the order of the tokens matters, not the lines.
+// tokens; only the order of the tokens matters, not the lines. UTF-16 and
+// UTF-32 text is read decoded, a UTF-8 byte-order mark is passed over.
 
 #include <cstdint>
 #include <string>

@@ -1,6 +1,7 @@
 #include "foundation/WideText.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "foundation/RichText.h"
 
@@ -96,6 +97,12 @@ std::optional<std::string> WideTextAsUtf8(std::string_view bytes) {
     const std::optional<WideForm> form = WideFormOf(bytes);
     if (!form) return std::nullopt;
     return WideAsUtf8(bytes, *form);
+}
+
+std::string TextFileAsUtf8(std::string bytes) {
+    if (std::optional<std::string> decoded = WideTextAsUtf8(bytes)) return std::move(*decoded);
+    if (bytes.starts_with("\xEF\xBB\xBF")) bytes.erase(0, 3);
+    return bytes;
 }
 
 }  // namespace korvi

@@ -45,4 +45,9 @@ std::string WideAsUtf8(std::string_view bytes, WideForm form);
 // The text decoded when it is wide (WideFormOf its head); else nothing.
 std::optional<std::string> WideTextAsUtf8(std::string_view bytes);
 
+// A text file's bytes as UTF-8 without a byte-order mark: wide text decoded
+// (WideTextAsUtf8), a UTF-8 mark dropped, any other text as it is, for the
+// readers that take whatever an editor saved.
+std::string TextFileAsUtf8(std::string bytes);
+
 }  // namespace korvi

@@ -20,6 +20,7 @@
 #include "foundation/RaiseError.h"
 #include "foundation/RunError.h"
 #include "foundation/StrUtil.h"
+#include "foundation/WideText.h"
 #include "foundation/WorkerLease.h"
 #include "procrustes/mProcrustes.h"
 #include "tree/model/TreeText.h"
@@ -299,8 +300,9 @@ struct FileReading {
 FileReading ReadConfiguration(const std::string& path, bool isFirst, ReadState& state, Matrix& configuration) {
     // Read as every road reads a file: a pipe or a device is refused before
     // it is opened; a file that cannot be read raises its error, so that the
-    // error box can offer to read it again.
-    const std::string text = GetFileTextOrRaise(path);
+    // error box can offer to read it again. Text an editor saved two or four
+    // bytes to a character, or after a UTF-8 mark, reads as plain text does.
+    const std::string text = TextFileAsUtf8(GetFileTextOrRaise(path));
     const std::vector<std::string_view> lines = SplitLines(text);
     if (!CheckRows(path, lines, isFirst, state)) return {false, false};
 

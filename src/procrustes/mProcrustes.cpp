@@ -118,6 +118,9 @@ bool SingularValueSum(const double (&c)[3][3], double& sum) {
                 cof[r][s] = x[r1][s1] * x[r2][s2] - x[r1][s2] * x[r2][s1];
             }
         const double det = x[0][0] * cof[0][0] + x[0][1] * cof[0][1] + x[0][2] * cof[0][2];
+        // A singular X has no inverse to step with (its scale below would be
+        // a division by zero).
+        if (det == 0.0) return false;
         double g = 1.0;
         if (moved > kScaledUntil) {
             double normX = 0.0, normCof = 0.0;
@@ -126,7 +129,7 @@ bool SingularValueSum(const double (&c)[3][3], double& sum) {
             // ||X^-T|| / ||X|| = ||cof|| / (|det| ||X||); g is its square root.
             g = std::sqrt(std::sqrt(normCof / normX) / std::fabs(det));
         }
-        if (!(det != 0.0 && std::isfinite(g) && g > 0.0)) return false;
+        if (!(std::isfinite(g) && g > 0.0)) return false;
         const double a = 0.5 * g, b = 0.5 / (g * det);
         moved = 0.0;
         for (int r = 0; r < 3; ++r)

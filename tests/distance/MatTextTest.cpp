@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "distance/mGenDistMatText.h"
+#include "support/TextForms.h"
 
 namespace korvi::distance {
 namespace {
@@ -84,6 +85,23 @@ TEST(MatText, BadFilesAreRefusedWithTheLine) {
         EXPECT_FALSE(r.ok) << c.text;
         EXPECT_NE(r.error.find(c.message), std::string::npos) << c.text << " -> " << r.error;
         EXPECT_EQ(r.names, std::vector<std::string>{"kept"});
+    }
+}
+
+// A matrix an editor saved after a UTF-8 mark, or two or four bytes to a
+// character, reads as the plain matrix; a refusal quotes decoded text.
+TEST(MatText, EveryFormAnEditorSavesReadsAsPlainText) {
+    const std::string plain = "    3\r\nAlpha      0.0 0.1 0.2\r\nBeta       0.1 0.0 0.3\r\nGamma      0.2 0.3 0.0\r\n";
+    const Read expected = ReadText(plain);
+    ASSERT_TRUE(expected.ok) << expected.error;
+    for (const test::TextForm& form : test::SavedTextForms()) {
+        const Read r = ReadText(test::SavedAs(plain, form));
+        ASSERT_TRUE(r.ok) << form.name << ": " << r.error;
+        EXPECT_EQ(r.names, expected.names) << form.name;
+        ASSERT_EQ(r.matrices.size(), 1u) << form.name;
+        EXPECT_EQ(r.matrices[0].packed(), expected.matrices[0].packed()) << form.name;
+        const Read bad = ReadText(test::SavedAs("three A B 0.1 C 0.2 0.3", form));
+        EXPECT_EQ(bad.error, "Line 1: the number of OTUs \"three\" is not a whole number.") << form.name;
     }
 }
 

@@ -25,6 +25,7 @@
 #include "support/ScriptedHost.h"
 #include "support/SilentFifo.h"
 #include "support/TempFolder.h"
+#include "support/TextForms.h"
 #include "foundation/HostRequests.h"
 
 namespace korvi::procrustes {
@@ -226,6 +227,56 @@ TEST_F(LandmarkAnalysisTest, TabsAndLeadingBlanksInBlankDelimitedFiles) {
     EXPECT_EQ(lines[5].substr(0, 11), std::string(11, ' '));
     EXPECT_EQ(lines[6].substr(0, 11), std::string(11, ' '));
     EXPECT_EQ(lines[7].substr(0, 11), "Pt_3       ");
+}
+
+// A file an editor saved after a UTF-8 mark, or two or four bytes to a
+// character, reads as the plain file; a refusal quotes decoded text.
+TEST_F(LandmarkAnalysisTest, EveryFormAnEditorSavesReadsAsPlainText) {
+    const auto files = WriteFaces({"f0.txt", "f1.txt"});
+    const std::string plain = FaceText(kFaces[1], {});
+    std::string misread = plain;
+    misread.replace(misread.find("0.25"), 4, "3.O");
+    for (const test::TextForm& form : test::SavedTextForms()) {
+        Write(files[1], test::SavedAs(plain, form));
+        const auto run = RunLandmarkAnalysis(Options({}), files);
+        ASSERT_TRUE(run) << form.name << ": " << (ui.messages.empty() ? "" : ui.messages.back().text);
+        EXPECT_NEAR(run->MatArray.packed()[0], Distance(kFaces[0], kFaces[1]), 1e-12) << form.name;
+        ui.messages.clear();
+        ui.answerMessage(MsgResult::OK);
+        Write(files[1], test::SavedAs(misread, form));
+        EXPECT_FALSE(RunLandmarkAnalysis(Options({}), files));
+        ASSERT_EQ(ui.messages.size(), 1u) << form.name;
+        EXPECT_NE(ui.messages[0].text.find("holds \"3.O\" where a coordinate should be"), std::string::npos)
+            << form.name << ": " << ui.messages[0].text;
+        ui.messages.clear();
+    }
+}
+
+// Sets whose 3-D cross-product has no inverse (two landmarks, three on a
+// plane through their centre, three on a line), each fitted onto itself and
+// onto a copy turned a quarter round z: the fit falls back to the turning
+// fit, whatever the build's checks of floating-point division.
+TEST_F(LandmarkAnalysisTest, SingularThreeDimensionalSetsFitWithoutDividingByZero) {
+    FaceToolParam options = Options({false, false, false, "\n"});
+    options.bIs2D = false;
+    struct Case {
+        std::string set, turned;
+    };
+    const std::vector<Case> cases = {
+        {"1 2 3\n4 5 6\n", "-2 1 3\n-5 4 6\n"},
+        {"1 0 0\n0 1 0\n0 0 1\n", "0 1 0\n-1 0 0\n0 0 1\n"},
+        {"0 0 0\n1 1 1\n2 2 2\n", "0 0 0\n-1 1 1\n-2 2 2\n"},
+        {"2 134011 22\n34 011 2\n", "-134011 2 22\n-11 34 2\n"},
+    };
+    for (const Case& c : cases) {
+        const std::string set = folder / "set.txt", copy = folder / "copy.txt", turned = folder / "turned.txt";
+        Write(set, c.set);
+        Write(copy, c.set);
+        Write(turned, c.turned);
+        const auto run = RunLandmarkAnalysis(options, {set, copy, turned});
+        ASSERT_TRUE(run) << c.set << (ui.messages.empty() ? "" : ui.messages.back().text);
+        for (const double distance : run->MatArray.packed()) EXPECT_NEAR(distance, 0.0, 1e-7) << c.set;
+    }
 }
 
 TEST_F(LandmarkAnalysisTest, RowCountMismatchNamesBothCounts) {

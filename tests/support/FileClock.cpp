@@ -3,7 +3,10 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
+
+#include "support/TempFolder.h"
 
 namespace korvi::test {
 
@@ -11,14 +14,47 @@ bool LetTheFileClockTick(const std::string& file) {
     struct stat stamped;
     if (::stat(file.c_str(), &stamped) != 0) return false;
     const std::string folder = std::filesystem::path(file).parent_path().string();
-    for (int stamp = 0; stamp < 100000; ++stamp) {
+    // Each stamp takes the clock's time now: the loop ends within one tick.
+    for (;;) {
         if (::utimensat(AT_FDCWD, folder.c_str(), nullptr, 0) != 0) return false;
         struct stat now;
         if (::stat(folder.c_str(), &now) != 0) return false;
         if (now.st_ctim.tv_sec != stamped.st_ctim.tv_sec || now.st_ctim.tv_nsec != stamped.st_ctim.tv_nsec)
             return true;
     }
-    return false;
+}
+
+const std::vector<FileChange>& ChangesThatKeepTheTime() {
+    static const std::vector<FileChange> changes = {
+        {"written over in place, longer", false,
+         [](const std::string& file) { WriteWholeFile(file, ReadWholeFile(file) + "\n"); }},
+        {"written over in place, shorter", false,
+         [](const std::string& file) {
+             const std::string bytes = ReadWholeFile(file);
+             WriteWholeFile(file, bytes.substr(0, bytes.size() - 1));
+         }},
+        {"written over in place, the same size", true,
+         [](const std::string& file) {
+             std::string bytes = ReadWholeFile(file);
+             std::rotate(bytes.begin(), bytes.begin() + 1, bytes.end());
+             WriteWholeFile(file, bytes);
+         }},
+        {"replaced by another file of the same size", false,
+         [](const std::string& file) {
+             WriteWholeFile(file + ".new", ReadWholeFile(file));
+             std::filesystem::rename(file + ".new", file);
+         }},
+    };
+    return changes;
+}
+
+bool MakeChangeKeepingTheTime(const std::string& file, const FileChange& change) {
+    struct stat before;
+    if (::stat(file.c_str(), &before) != 0) return false;
+    if (change.sameSizeInPlace && !LetTheFileClockTick(file)) return false;
+    change.make(file);
+    const struct timespec times[2] = {before.st_atim, before.st_mtim};
+    return ::utimensat(AT_FDCWD, file.c_str(), times, 0) == 0;
 }
 
 }  // namespace korvi::test

@@ -165,6 +165,7 @@ GBExtractEnd ForEachLocus(const GBIndex& tIndex, std::string_view bytKey, Progre
     RequireRegularFile(tIndex.sFileName);
     if (!std::ifstream(tIndex.sFileName, std::ios::binary))
         RaiseFileErrorAt("ForEachLocus", tIndex.sFileName, errno ? errno : ENOENT);
+    RequireIndexedFile(tIndex, "ForEachLocus");
     progress.setRange(0, static_cast<double>(tIndex.lNumLocus));
     HeapReserve headroom(HeapReserveFor(tIndex));
     LocusReaders readers(tIndex, bytKey);
@@ -184,6 +185,8 @@ GBExtractEnd ForEachLocus(const GBIndex& tIndex, std::string_view bytKey, Progre
             break;
         }
     }
+    // Records read while the file changed may be cut anywhere.
+    RequireIndexedFile(tIndex, "ForEachLocus");
     notes.finish();
     return end;
 }

@@ -1,23 +1,37 @@
 #include "seqio/databases/GBIndex.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cerrno>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <vector>
 
 #include "foundation/CancelRequest.h"
 #include "foundation/FileUtil.h"
 #include "foundation/Host.h"
 #include "foundation/RaiseError.h"
+#include "foundation/WideText.h"
 #include "foundation/WinAPI.h"
 #include "foundation/WorkerLease.h"
 
 namespace korvi::seqio {
 
 namespace {
+
+constexpr const char* kSource = "IndexGenBankFile";
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+
+[[noreturn]] void RefuseChanged(const std::string& sFile, const std::string& source = kSource) {
+    Refuse(errnum::PathFileAccessError, source,
+           "The GenBank file " + sFile +
+               " has changed since it was indexed (written over, replaced or removed): open it again once it is "
+               "written whole.",
+           "File: " + sFile);
+}
 
 // Bytes carried over from the previous chunk: the longest pattern and the
 // byte before it, so that a pattern cut by a border is found whole and its
@@ -45,6 +59,8 @@ void ScanWindow(std::string_view window, std::int64_t base, std::int64_t fresh, 
     if (base > 0) {
         const void* next = std::memchr(window.data(), lineBreak, window.size());
         pos = next ? static_cast<std::size_t>(static_cast<const char*>(next) - window.data()) + 1 : window.size();
+    } else if (window.starts_with(kUtf8Mark)) {
+        pos = kUtf8Mark.size();
     }
     while (pos < window.size()) {
         const std::string_view line = window.substr(pos);
@@ -99,12 +115,29 @@ private:
         const std::int64_t base = std::max<std::int64_t>(0, fresh - kOverlap);
         const std::int64_t end = std::min(length_, fresh + chunk_);
         std::string window(static_cast<std::size_t>(end - base), '\0');
-        std::ifstream file(file_, std::ios::binary);
-        file.seekg(base);
-        file.read(window.data(), static_cast<std::streamsize>(window.size()));
-        if (file.gcount() != static_cast<std::streamsize>(window.size()))
-            RaiseError(errnum::InputPastEnd, "IndexGenBankFile", "The file changed while it was read: " + file_);
+        readWindow(base, window);
         ScanWindow(window, base, fresh, finds_[static_cast<std::size_t>(i)]);
+    }
+
+    // The window's bytes from `offset`: a failed read is the platform's error,
+    // a file that ends sooner has changed since its size was taken.
+    void readWindow(std::int64_t offset, std::string& window) const {
+        const int fd = ::open(file_.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) RaiseFileErrorAt(kSource, file_, errno);
+        std::size_t got = 0;
+        while (got < window.size()) {
+            const ssize_t read = ::pread(fd, window.data() + got, window.size() - got,
+                                         static_cast<off_t>(offset + static_cast<std::int64_t>(got)));
+            if (read < 0 && errno == EINTR) continue;
+            if (read <= 0) {
+                const int err = errno;
+                ::close(fd);
+                if (read < 0) RaiseFileErrorAt(kSource, file_, err);
+                RefuseChanged(file_);
+            }
+            got += static_cast<std::size_t>(read);
+        }
+        ::close(fd);
     }
 
     const std::string& file_;
@@ -128,8 +161,9 @@ std::string FilePart(const std::string& sFile, long start, long length) {
     return part;
 }
 
-void ReadFirstLine(const std::string& sFile, std::int64_t& lFirstSeqLen, bool& bFirstCircular) {
-    const std::string head = FilePart(sFile, 1, 80);
+void ReadFirstLine(std::string_view head, std::int64_t& lFirstSeqLen, bool& bFirstCircular) {
+    if (head.starts_with(kUtf8Mark)) head.remove_prefix(kUtf8Mark.size());
+    head = head.substr(0, 80);
     std::size_t p = head.find(' ', std::min<std::size_t>(13, head.size()));
     if (p == std::string::npos) p = head.size();
     std::size_t k = p;
@@ -159,16 +193,29 @@ std::int64_t LocusEnd(const GBIndex& tIndex, std::int64_t i) {
     return i + 1 < tIndex.lNumLocus ? tIndex.lLocusPos[i + 1] - 1 : tIndex.lFileLen - 1;
 }
 
+void RequireIndexedFile(const GBIndex& tIndex, const std::string& source) {
+    if (IdentityAtPath(source, tIndex.sFileName) != tIndex.identity) RefuseChanged(tIndex.sFileName, source);
+}
+
 bool IndexGenBankFile(const std::string& sFile, GBIndex& tIndex, ProgressSink& oProgressBar,
                       std::int64_t& lFirstSeqLen, bool& bFirstCircular, std::int64_t chunkSize) {
     RequireRegularFile(sFile);
-    std::error_code error;
-    const auto length = static_cast<std::int64_t>(std::filesystem::file_size(sFile, error));
-    if (error) RaiseFileErrorAt("IndexGenBankFile", sFile, error.value());
+    const std::optional<FileIdentity> identity = IdentityAtPath(kSource, sFile);
+    if (!identity) RaiseFileErrorAt(kSource, sFile, ENOENT);
+    const auto length = static_cast<std::int64_t>(identity->size);
     tIndex = GBIndex{};
     tIndex.sFileName = sFile;
+    tIndex.identity = *identity;
     tIndex.lFileLen = length;
-    ReadFirstLine(sFile, lFirstSeqLen, bFirstCircular);
+    const std::string head = FilePart(sFile, 1, static_cast<long>(kWideHeadBytes));
+    if (const std::optional<WideForm> wide = WideFormOf(head)) {
+        host().message("The file " + sFile + " is " + WideEncodingName(wide->encoding) +
+                           " text, not the plain text of a GenBank file: please save it as plain (ASCII or UTF-8) "
+                           "text and open that.",
+                       MsgButtons::OK, MsgIcon::Information);
+        return false;
+    }
+    ReadFirstLine(head, lFirstSeqLen, bFirstCircular);
     if (length == 0 || !EndsWithClosing(sFile, length)) {
         host().message("The file " + sFile + " is incomplete: missing '//' at the end", MsgButtons::OK,
                        MsgIcon::Information);
@@ -176,6 +223,7 @@ bool IndexGenBankFile(const std::string& sFile, GBIndex& tIndex, ProgressSink& o
     }
     const std::int64_t chunk = chunkSize > 0 ? std::max(chunkSize, kOverlap) : GenBankChunkSize(GetFreeMemory());
     ScanChunks(sFile, length, chunk, tIndex, oProgressBar);
+    RequireIndexedFile(tIndex, kSource);
     tIndex.lNumLocus = static_cast<std::int64_t>(tIndex.lLocusPos.size());
     oProgressBar.setValue(0);
     if (tIndex.lNumLocus == 0) {

@@ -6,8 +6,10 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 
+#include "foundation/FileIdentity.h"
 #include "foundation/FileUtil.h"
 
 namespace korvi::seqio {
@@ -17,7 +19,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr char kMagic[8] = {'K', 'O', 'R', 'V', 'I', 'G', 'B', 'X'};
-constexpr std::uint32_t kVersion = 1;
+constexpr std::uint32_t kVersion = 2;
 constexpr int kNumFlags = 6;
 
 bool GBIndex::*const kFlagOrder[kNumFlags] = {&GBIndex::bHasCDS,           &GBIndex::bHasrRNA,
@@ -29,15 +31,6 @@ fs::path CacheFolder() {
     if (xdg && *xdg == '/') return fs::path(xdg) / "korvi";
     const char* home = std::getenv("HOME");
     return fs::path(home && *home ? home : "/tmp") / ".cache" / "korvi";
-}
-
-// The file's length and modification time, or false when it cannot be read.
-bool FileStamp(const std::string& sFile, std::int64_t& length, std::int64_t& mtime) {
-    std::error_code error;
-    length = static_cast<std::int64_t>(fs::file_size(sFile, error));
-    if (error) return false;
-    mtime = static_cast<std::int64_t>(fs::last_write_time(sFile, error).time_since_epoch().count());
-    return !error;
 }
 
 template <typename T>
@@ -64,6 +57,28 @@ bool OffsetsValid(const GBIndex& index) {
     return true;
 }
 
+// The file as the path names it now; nothing when it cannot be told.
+std::optional<FileIdentity> IdentityNow(const std::string& sFile) {
+    try {
+        return IdentityAtPath("ReadGBIndexCache", sFile);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+void PutIdentity(std::string& out, const FileIdentity& identity) {
+    Put(out, identity.device);
+    Put(out, identity.inode);
+    Put(out, identity.size);
+    Put(out, identity.modifiedNs);
+    Put(out, identity.changedNs);
+}
+
+bool GetIdentity(std::string_view& in, FileIdentity& identity) {
+    return Get(in, identity.device) && Get(in, identity.inode) && Get(in, identity.size) &&
+           Get(in, identity.modifiedNs) && Get(in, identity.changedNs);
+}
+
 }  // namespace
 
 std::string GBIndexCachePath(const std::string& sFile) {
@@ -73,12 +88,12 @@ std::string GBIndexCachePath(const std::string& sFile) {
 }
 
 bool ReadGBIndexCache(const std::string& sFile, GBIndex& tIndex) {
-    std::int64_t length = 0;
-    std::int64_t mtime = 0;
-    if (!FileStamp(sFile, length, mtime)) return false;
+    const std::optional<FileIdentity> now = IdentityNow(sFile);
+    if (!now) return false;
+    const auto length = static_cast<std::int64_t>(now->size);
     // The entry may claim anything: it is read only when it is no larger than
     // an index of a file of this length can be (a LOCUS line takes at least
-    // 8 bytes).
+    // 8 bytes; the head takes 64 besides the path).
     const std::string cachePath = GBIndexCachePath(sFile);
     std::error_code error;
     const auto entrySize = static_cast<std::int64_t>(fs::file_size(cachePath, error));
@@ -97,9 +112,9 @@ bool ReadGBIndexCache(const std::string& sFile, GBIndex& tIndex) {
     view.remove_prefix(pathLen);
     GBIndex read;
     read.sFileName = sFile;
-    std::int64_t storedMtime = 0;
-    if (!Get(view, read.lFileLen) || !Get(view, storedMtime) || !Get(view, read.lNumLocus)) return false;
-    if (read.lFileLen != length || storedMtime != mtime || read.lNumLocus < 1 ||
+    if (!GetIdentity(view, read.identity) || !Get(view, read.lNumLocus)) return false;
+    read.lFileLen = length;
+    if (read.identity != *now || read.lNumLocus < 1 ||
         read.lNumLocus > length / 8 + 1 ||
         view.size() != static_cast<std::size_t>(read.lNumLocus) * 8 + kNumFlags)
         return false;
@@ -117,15 +132,11 @@ bool ReadGBIndexCache(const std::string& sFile, GBIndex& tIndex) {
 }
 
 bool WriteGBIndexCache(const GBIndex& tIndex) {
-    std::int64_t length = 0;
-    std::int64_t mtime = 0;
-    if (!FileStamp(tIndex.sFileName, length, mtime)) return false;
     std::string out(kMagic, 8);
     Put(out, kVersion);
     Put(out, static_cast<std::uint32_t>(tIndex.sFileName.size()));
     out += tIndex.sFileName;
-    Put(out, tIndex.lFileLen);
-    Put(out, mtime);
+    PutIdentity(out, tIndex.identity);
     Put(out, tIndex.lNumLocus);
     for (std::int64_t pos : tIndex.lLocusPos) Put(out, pos);
     for (bool GBIndex::*flag : kFlagOrder) Put(out, static_cast<std::uint8_t>(tIndex.*flag ? 1 : 0));

@@ -1,8 +1,9 @@
 #pragma once
 // The index of a GenBank file kept between runs, in the per-user cache folder
 // ($XDG_CACHE_HOME/korvi, by default ~/.cache/korvi). A cache entry names the
-// file's path, length and modification time; it is used only when all three
-// still match and its counts and offsets are consistent with the file.
+// file's path and identity as it was indexed (FileIdentity: device, inode,
+// size, modification and change times); it is used only when the path names
+// that file still and its counts and offsets are consistent with the file.
 
 #include <string>
 

@@ -20,7 +20,7 @@ constexpr std::size_t kReadBlock = 1 << 22;
 // Bytes the reader must look at one by one; every other byte is sequence.
 constexpr std::array<bool, 256> kSpecial = [] {
     std::array<bool, 256> special{};
-    for (unsigned char c : {'>', '\r', '\n', ' ', '\0'}) special[c] = true;
+    for (unsigned char c : {'>', '\r', '\n', ' ', '\t', '\0'}) special[c] = true;
     return special;
 }();
 
@@ -28,8 +28,8 @@ constexpr std::array<bool, 256> kSpecial = [] {
 bool AnySpecial(std::uint64_t bytes) {
     constexpr std::uint64_t ones = 0x0101010101010101ULL, highs = 0x8080808080808080ULL;
     const auto zeroByte = [](std::uint64_t x) { return (x - ones) & ~x & highs; };
-    return (zeroByte(bytes ^ (ones * '>')) | zeroByte(bytes ^ (ones * ' ')) | zeroByte(bytes ^ (ones * '\r')) |
-            zeroByte(bytes ^ (ones * '\n')) | zeroByte(bytes)) != 0;
+    return (zeroByte(bytes ^ (ones * '>')) | zeroByte(bytes ^ (ones * ' ')) | zeroByte(bytes ^ (ones * '\t')) |
+            zeroByte(bytes ^ (ones * '\r')) | zeroByte(bytes ^ (ones * '\n')) | zeroByte(bytes)) != 0;
 }
 
 // The first byte at or after `at` that the reader must look at (or `end`),
@@ -129,6 +129,27 @@ SeqRecords ParseFASTA(std::string_view sText, const std::string& sFile) {
     return reader.finish();
 }
 
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// A quality-score file looks like FASTA: a title line, then numbers where
+// the residues would be. Binary data hold the digits 0 and 1 alone.
+void RefuseQualityScores(const SeqRecords& records, const std::string& file) {
+    for (std::size_t k = 0; k < records.sSeq.size(); ++k) {
+        const std::string& sequence = records.sSeq[k];
+        if (!std::all_of(sequence.begin(), sequence.end(), IsDigit) ||
+            sequence.find_first_not_of("01") == std::string::npos)
+            continue;
+        FailSeqRead("ReadFASTAFile", file, 0,
+                    "the record \"" + records.sSeqName[k] +
+                        "\" holds numbers where its sequence should be: this looks like a file of quality "
+                        "scores, not of sequences. Please open the sequence file itself.");
+    }
+}
+
+}  // namespace
+
 SeqRecords ReadFASTAFile(const std::string& sFile) {
     // The sequences take about as many bytes as the file.
     std::error_code noSize;
@@ -139,7 +160,9 @@ SeqRecords ReadFASTAFile(const std::string& sFile) {
         reader.feed(block);
         return true;
     });
-    return reader.finish();
+    SeqRecords records = reader.finish();
+    RefuseQualityScores(records, sFile);
+    return records;
 }
 
 SeqRecords SplitFASTA(std::string_view sText) {
@@ -153,7 +176,7 @@ SeqRecords SplitFASTA(std::string_view sText) {
         const std::string_view piece = sText.substr(from, next == std::string_view::npos ? next : next - from);
         const std::size_t lineEnd = std::min(piece.find('\n'), piece.find('\r'));
         records.sSeqName.push_back(FirstWord(piece.substr(0, lineEnd)));
-        records.sSeq.push_back(lineEnd == std::string_view::npos ? "" : WithoutBlanks(piece.substr(lineEnd), "\r\n"));
+        records.sSeq.push_back(lineEnd == std::string_view::npos ? "" : WithoutBlanks(piece.substr(lineEnd), "\t\r\n"));
         if (next == std::string_view::npos) break;
         from = next + 1;
     }

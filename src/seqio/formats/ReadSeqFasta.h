@@ -5,7 +5,7 @@
 // A record begins at a ">" (also one inside a sequence line); its title is
 // the rest of that line and its name the title's first word (words end at a
 // blank; a TAB belongs to the name). The sequence keeps every byte except
-// line breaks and blanks.
+// line breaks, blanks and TABs.
 
 #include <cstddef>
 #include <string>
@@ -24,7 +24,7 @@ public:
     explicit FastaReader(std::string file = {});
     void feed(std::string_view piece);
     // The records read; lSeqLen is the length of sequence 0. A text without
-    // any record, or holding NUL bytes or a UTF-16 mark, fails (FailSeqRead).
+    // any record, or holding NUL bytes or wide text, fails (FailSeqRead).
     SeqRecords finish();
 
 private:
@@ -45,11 +45,14 @@ private:
 
 // The records of FASTA text.
 SeqRecords ParseFASTA(std::string_view sText, const std::string& sFile = {});
-// The records of a FASTA file, read in blocks: the file's text is never held whole.
+// The records of a FASTA file of sequences, read in blocks: the file's text
+// is never held whole. A record whose sequence is numbers (digits alone,
+// not binary data's 0 and 1) is refused as quality scores.
 SeqRecords ReadFASTAFile(const std::string& sFile);
 
 // Splits at every ">": the title is the piece's first line trimmed, the name
-// the title's first word, the sequence the rest without breaks and blanks.
+// the title's first word, the sequence the rest without breaks, blanks and
+// TABs.
 SeqRecords SplitFASTA(std::string_view sText);
 
 // The coding region (What 1), the 5' untranslated region (2) or the 3'

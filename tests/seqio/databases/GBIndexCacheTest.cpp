@@ -14,7 +14,10 @@
 #include <vector>
 
 #include "GBOracle.h"
+#include "foundation/CatchError.h"
+#include "seqio/databases/GBExtract.h"
 #include "seqio/databases/GBIndex.h"
+#include "support/FileClock.h"
 #include "support/ScriptedHost.h"
 #include "support/TempFolder.h"
 
@@ -58,19 +61,21 @@ TEST_F(GBIndexCacheTest, RoundTripAndStaleOrForgedEntries) {
     EXPECT_NE(GBIndexCachePath(other / "multi.gb"), GBIndexCachePath(fixture.gbFile));
     EXPECT_FALSE(ReadGBIndexCache(other / "multi.gb", read));
 
-    // Edited in place with the same length: the modification time tells.
+    // Touched: the modification time tells; an index made before the touch
+    // does not serve the file as it is now, one made after it does.
     const std::string cachePath = GBIndexCachePath(fixture.gbFile);
-    const std::string entry = test::ReadWholeFile(cachePath);
     std::filesystem::last_write_time(fixture.gbFile,
                                      std::filesystem::last_write_time(fixture.gbFile) + std::chrono::seconds(5));
     EXPECT_FALSE(ReadGBIndexCache(fixture.gbFile, read));
     ASSERT_TRUE(WriteGBIndexCache(index));
+    EXPECT_FALSE(ReadGBIndexCache(fixture.gbFile, read));
+    ASSERT_TRUE(WriteGBIndexCache(test::IndexOf(fixture.gbFile, 0)));
     ASSERT_TRUE(ReadGBIndexCache(fixture.gbFile, read));
 
     // Forged or damaged entries: a huge count, offsets out of order or past
     // the end, a cut entry, another magic.
     const std::string good = test::ReadWholeFile(cachePath);
-    const std::size_t countAt = 8 + 4 + 4 + fixture.gbFile.size() + 16;
+    const std::size_t countAt = 8 + 4 + 4 + fixture.gbFile.size() + 40;
     std::vector<std::string> forged;
     std::string huge = good;
     huge.replace(countAt, 8, std::string("\xff\xff\xff\x7f\0\0\0\0", 8));
@@ -89,6 +94,37 @@ TEST_F(GBIndexCacheTest, RoundTripAndStaleOrForgedEntries) {
         GBIndex untouched;
         EXPECT_FALSE(ReadGBIndexCache(fixture.gbFile, untouched));
         EXPECT_EQ(untouched, GBIndex{});
+    }
+}
+
+// An entry serves the file it was made for alone: a file written over in
+// place or replaced, its modification time put back (touch -r, cp -p, an
+// archive), is indexed again, and an index held meanwhile is refused before
+// a record is cut at its old offsets.
+TEST_F(GBIndexCacheTest, AFileChangedWithItsTimePutBackIsNotReadAtItsOldOffsets) {
+    for (const test::FileChange& change : test::ChangesThatKeepTheTime()) {
+        SCOPED_TRACE(change.what);
+        test::ScriptedHost scripted;
+        test::UseHost use(scripted);
+        const test::TempFolder data;
+        const test::GBFixture fixture = test::MakeGBFixture(data.path(), 7, 4);
+        const GBIndex index = test::IndexOf(fixture.gbFile, 0);
+        ASSERT_TRUE(WriteGBIndexCache(index));
+        ASSERT_TRUE(test::MakeChangeKeepingTheTime(fixture.gbFile, change));
+        GBIndex read;
+        EXPECT_FALSE(ReadGBIndexCache(fixture.gbFile, read));
+        EXPECT_EQ(read, GBIndex{});
+        SeqBuffer whole;
+        const auto failed =
+            CatchRunError([&] { ExtractWholeSeqs(index, whole, 0, scripted.progress()); });
+        ASSERT_TRUE(failed);
+        EXPECT_TRUE(failed->refusal);
+        EXPECT_NE(failed->description.find("The GenBank file " + fixture.gbFile + " has changed since it was indexed"),
+                  std::string::npos)
+            << failed->description;
+        // Indexed again, the file as it is now is read whole.
+        const GBIndex again = test::IndexOf(fixture.gbFile, 0);
+        EXPECT_EQ(ExtractWholeSeqs(again, whole, 0, scripted.progress()), GBExtractEnd::Done);
     }
 }
 

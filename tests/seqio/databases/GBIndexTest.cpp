@@ -14,10 +14,14 @@
 #include "foundation/ErrHandler.h"
 #include "foundation/HostRequests.h"
 #include "foundation/WorkerLease.h"
+#include "foundation/CatchError.h"
+#include "foundation/RaiseError.h"
+#include "seqio/databases/GBExtract.h"
 #include "seqio/databases/GBIndex.h"
 #include "support/Leases.h"
 #include "support/ScriptedHost.h"
 #include "support/TempFolder.h"
+#include "support/TextForms.h"
 #include "support/UnreadableFile.h"
 
 using namespace korvi;
@@ -137,6 +141,104 @@ TEST(GBIndex, RefusesIncompleteAndForeignFiles) {
         ASSERT_EQ(scripted.messages.size(), 1u) << file;
         EXPECT_NE(scripted.messages[0].text.find(message), std::string::npos) << scripted.messages[0].text;
     }
+}
+
+// A GenBank file an editor saved two or four bytes to a character is named
+// (its offsets are its own: it is not read decoded); one after a UTF-8 mark
+// is indexed past the mark and read as the plain file, whatever the chunks.
+TEST(GBIndex, WideTextIsNamedAndAUtf8MarkIsPassedOver) {
+    test::TempFolder temp;
+    const std::string plain =
+        "LOCUS       XSEQ                       8 bp    DNA     circular UNA 01-JAN-2000\nORIGIN\n"
+        "        1 acgtacgt\n//\nLOCUS       YSEQ                       4 bp    DNA\nORIGIN\n        1 ttga\n//\n";
+    test::WriteWholeFile(temp / "plain.gb", plain);
+    test::ScriptedHost scripted;
+    test::UseHost use(scripted);
+    const GBIndex expected = test::IndexOf(temp / "plain.gb", 0);
+    SeqBuffer expectedSeqs;
+    ExtractWholeSeqs(expected, expectedSeqs, 0, scripted.progress());
+    ASSERT_EQ(expectedSeqs.lNumSeq, 2);
+    for (const test::TextForm& form : test::SavedTextForms()) {
+        SCOPED_TRACE(form.name);
+        const std::string file = temp / "saved.gb";
+        test::WriteWholeFile(file, test::SavedAs(plain, form));
+        scripted.messages.clear();
+        if (form.encoding) scripted.answerMessage(MsgResult::OK);
+        GBIndex index;
+        std::int64_t length = 0;
+        bool circular = false;
+        const bool indexed = IndexGenBankFile(file, index, scripted.progress(), length, circular);
+        if (form.encoding) {
+            EXPECT_FALSE(indexed);
+            ASSERT_EQ(scripted.messages.size(), 1u);
+            EXPECT_EQ(scripted.messages[0].text, "The file " + file + " is " + WideEncodingName(*form.encoding) +
+                                                     " text, not the plain text of a GenBank file: please save it as "
+                                                     "plain (ASCII or UTF-8) text and open that.");
+            continue;
+        }
+        ASSERT_TRUE(indexed);
+        EXPECT_TRUE(scripted.messages.empty());
+        EXPECT_EQ(length, 8);
+        EXPECT_TRUE(circular);
+        EXPECT_EQ(index.lLocusPos, (std::vector<std::int64_t>{3, expected.lLocusPos[1] + 3}));
+        for (std::int64_t chunk = 14; chunk < 40; ++chunk) EXPECT_EQ(test::IndexOf(file, chunk), index) << chunk;
+        SeqBuffer seqs;
+        ExtractWholeSeqs(index, seqs, 0, scripted.progress());
+        EXPECT_EQ(seqs.sSeq, expectedSeqs.sSeq);
+        EXPECT_EQ(seqs.sSeqName, expectedSeqs.sSeqName);
+    }
+}
+
+// A read that fails is a read error naming the file, never a file said to
+// be incomplete.
+TEST(GBIndex, AReadThatFailsIsAReadErrorNotAnIncompleteFile) {
+    test::ScriptedHost scripted;
+    test::UseHost use(scripted);
+    const std::string file = "/proc/self/mem";  // a regular file whose first byte cannot be read
+    GBIndex index;
+    std::int64_t length = 0;
+    bool circular = false;
+    const auto failed = CatchRunError([&] { IndexGenBankFile(file, index, scripted.progress(), length, circular); });
+    ASSERT_TRUE(failed);
+    EXPECT_FALSE(failed->refusal);
+    EXPECT_EQ(failed->number, errnum::DeviceIOError);
+    EXPECT_EQ(failed->context, "File: " + file);
+    EXPECT_TRUE(scripted.messages.empty()) << scripted.messages[0].text;
+}
+
+// A progress bar that writes more to the file when it first moves: the file
+// changes while its chunks are scanned.
+class WritingProgress : public ProgressSink {
+public:
+    explicit WritingProgress(std::string file) : file_(std::move(file)) {}
+    void setRange(double, double) override {}
+    void setValue(double) override {
+        if (written_) return;
+        written_ = true;
+        test::WriteWholeFile(file_, test::ReadWholeFile(file_) + "LOCUS       LATE 4 bp\nORIGIN\n        1 acgt\n//\n");
+    }
+
+private:
+    std::string file_;
+    bool written_ = false;
+};
+
+TEST(GBIndex, AFileThatChangesWhileItIsIndexedIsRefused) {
+    test::ScriptedHost scripted;
+    test::UseHost use(scripted);
+    test::TempFolder temp;
+    const test::GBFixture fixture = test::MakeGBFixture(temp.path(), 11, 40);
+    WritingProgress writing(fixture.gbFile);
+    GBIndex index;
+    std::int64_t length = 0;
+    bool circular = false;
+    const auto failed =
+        CatchRunError([&] { IndexGenBankFile(fixture.gbFile, index, writing, length, circular, 97); });
+    ASSERT_TRUE(failed);
+    EXPECT_TRUE(failed->refusal);
+    EXPECT_NE(failed->description.find("The GenBank file " + fixture.gbFile + " has changed since it was indexed"),
+              std::string::npos)
+        << failed->description;
 }
 
 // A path the system will not read as a file is a file error, with Retry, and

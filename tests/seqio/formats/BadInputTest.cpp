@@ -87,8 +87,8 @@ TEST(BadInput, EveryLineBreakAndAUtf8MarkReadTheSame) {
 }
 
 // Files typed by hand or written by other programs set names and columns
-// apart with TABs as often as with blanks. FASTA keeps a TAB as a character
-// of the sequence; the Fitch format marks name lines with it.
+// apart with TABs as often as with blanks. A FASTA title keeps a TAB as a
+// character of the name; the Fitch format marks name lines with it.
 TEST(BadInput, TabsReadAsBlanks) {
     for (const Format& f : Formats()) {
         const std::string name = f.name;
@@ -99,6 +99,26 @@ TEST(BadInput, TabsReadAsBlanks) {
             const SeqRecords tabs = f.reader(ReplaceAll(f.sample, " ", "\t"), "");
             EXPECT_EQ(tabs.sSeq, blanks.sSeq);
             EXPECT_EQ(tabs.sSeqName, blanks.sSeqName);
+        });
+        if (failed) ADD_FAILURE() << failed->description;
+    }
+}
+
+// A TAB inside a sequence line is never a residue, whichever reader reads
+// it (the rRNA server's entries keep every character but their marks).
+TEST(BadInput, TabsInsideSequenceLinesAreNoResidues) {
+    for (const Format& f : Formats()) {
+        const std::string name = f.name;
+        if (name == "rRNA") continue;
+        SCOPED_TRACE(name);
+        const std::string tabbed = name == "CODATA" ? ReplaceAll(f.sample, "A C G", "A\tC \t G")
+                                                    : ReplaceAll(f.sample, "ACG", "AC\t\tG");
+        ASSERT_NE(tabbed, f.sample);
+        const SeqRecords plain = f.reader(f.sample, "");
+        const auto failed = CatchRunError([&] {
+            const SeqRecords tabs = f.reader(tabbed, "");
+            EXPECT_EQ(tabs.sSeq, plain.sSeq);
+            EXPECT_EQ(tabs.sSeqName, plain.sSeqName);
         });
         if (failed) ADD_FAILURE() << failed->description;
     }

@@ -26,7 +26,11 @@ struct FastaCase {
 TEST(FastaFiles, ReadsRecords) {
     const FastaCase cases[] = {
         {"title words after the name", ">seq1 Homo sapiens\r\nACGT\r\nTT\r\n", {"seq1"}, {"ACGTTT"}},
-        {"blanks go, case and TABs stay", ">a\nacgt ACGT\nA\tC-*?.9\n", {"a"}, {"acgtACGTA\tC-*?.9"}},
+        {"blanks and TABs go, case stays", ">a\nacgt ACGT\nA\tC-*?.9\n", {"a"}, {"acgtACGTAC-*?.9"}},
+        {"TABs inside a line and a line of blanks and TABs", ">a\nACGUAC\t\tGUACGU\n \t \t\nUU\t\n", {"a"},
+         {"ACGUACGUACGUUU"}},
+        {"TABs among runs of eight letters", ">a\nACGTACGTACGT\tACGTACGTACGTACGT\tAC\n", {"a"},
+         {"ACGTACGTACGTACGTACGTACGTACGTAC"}},
         {"CR only", ">a x\rAC\rGT\r>b\rTT", {"a", "b"}, {"ACGT", "TT"}},
         {"a > inside a title starts nothing", ">a>b\nAC\n", {"a>b"}, {"AC"}},
         {"a > inside a sequence line starts a record", ">a\nAC>b title\nGG\n", {"a", "b"}, {"AC", "GG"}},
@@ -57,7 +61,7 @@ TEST(FastaFiles, LengthIsThatOfTheFirstRecordAndAnyNumberOfRecordsReads) {
 }
 
 TEST(FastaFiles, PiecesOfAnySizeGiveTheSameRecords) {
-    const std::string text = ">one first\r\nACGTACGT\r\nAC GT\r\n>two\r\n\r\nGGGG>three\rTT\n";
+    const std::string text = ">one first\r\nACGTACGT\r\nAC GT\tAC\r\n>two\r\n\t\r\nGGGG>three\rTT\n";
     const SeqRecords whole = ParseFASTA(text);
     for (std::size_t size : {1u, 2u, 3u, 7u}) {
         FastaReader reader;
@@ -79,7 +83,7 @@ TEST(FastaFiles, BadInputFailsNamingFileAndLine) {
 }
 
 TEST(FastaFiles, SplitFASTA) {
-    const SeqRecords r = SplitFASTA(">a x\nAC\n>  b\nGT");
+    const SeqRecords r = SplitFASTA(">a x\nA\tC\n>  b\nGT\n\t\n");
     EXPECT_EQ(r.sSeqName, (Names{"a", "b"}));
     EXPECT_EQ(r.sSeq, (Names{"AC", "GT"}));
     EXPECT_EQ(SplitFASTA(">only a title").sSeq, Names{""});
@@ -114,6 +118,26 @@ TEST(FastaFiles, AFileOfSeveralBlocksReadsWhole) {
     ASSERT_EQ(read.sSeq.size(), 2u);
     EXPECT_EQ(read.sSeq[0].size(), first.size());
     EXPECT_EQ(read.sSeq[1], "CC");
+}
+
+// A quality-score file (a title, then numbers) is refused on the road that
+// opens a file of sequences; binary data's 0 and 1 read.
+TEST(FastaFiles, AFileOfQualityScoresIsRefusedAndBinaryDataRead) {
+    test::TempFolder temp;
+    test::WriteWholeFile(temp / "s.qual", ">s1\n10 20 30 40\n");
+    test::WriteWholeFile(temp / "late.qual", ">s1\nACGT\n>s2\n7 9\t11\n");
+    test::WriteWholeFile(temp / "b.fas", ">b1\n0101 1100\n>b2\n1111 0000\n");
+    for (const char* name : {"s.qual", "late.qual"}) {
+        const auto failed = CatchRunError([&] { ReadFASTAFile(temp / name); });
+        ASSERT_TRUE(failed) << name;
+        EXPECT_TRUE(failed->refusal) << name;
+        EXPECT_NE(failed->description.find("holds numbers where its sequence should be: this looks like a file of "
+                                           "quality scores"),
+                  std::string::npos)
+            << failed->description;
+        EXPECT_NE(failed->description.find(temp / name), std::string::npos) << failed->description;
+    }
+    EXPECT_EQ(ReadFASTAFile(temp / "b.fas").sSeq, (Names{"01011100", "11110000"}));
 }
 
 TEST(FastaFiles, WritesOneLinePerSequence) {
