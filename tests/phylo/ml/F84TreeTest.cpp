@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -436,17 +435,14 @@ RandomPlan DrawPlan(std::size_t parts, std::mt19937& rng) {
     return plan;
 }
 
-// A thread paused as a busy machine may pause it: at once, after a yield, a
-// short sleep or a short spin, drawn by `draw`.
+// A thread paused as a busy machine may pause it: not at all, for a few
+// turns of the scheduler, or for a short spin, as `draw` says.
 void PauseAtRandom(std::uint32_t draw) {
-    switch (draw % 6) {
+    switch (draw % 4) {
     case 0:
-        std::this_thread::yield();
+        for (std::uint32_t turn = 0; turn <= draw % 16; ++turn) std::this_thread::yield();
         break;
     case 1:
-        std::this_thread::sleep_for(std::chrono::microseconds(draw % 40));
-        break;
-    case 2:
         for (std::uint32_t spin = 0; spin < draw % 3000; ++spin) std::atomic_signal_fence(std::memory_order_seq_cst);
         break;
     default:
