@@ -46,6 +46,14 @@
 //                                 (target at 800 taxa on six calm cores: at
 //                                 most 0.2) and the same tree and lnL bits,
 //                                 with the cores at full speed before each
+//     bench_ml_search scale TAXA [THREADS]
+//                                 the set of part 7's recipe at TAXA taxa
+//                                 (seed 8000 + TAXA), searched on one thread
+//                                 and on THREADS (default 6, as the cores
+//                                 allow): the wall of THREADS over one
+//                                 thread's CPU (target at 1,600 taxa on six
+//                                 calm cores: at most 0.2) and the same tree
+//                                 and lnL bits
 //     bench_ml_search shared FILE [CORES]
 //                                 the same search with one busy program on
 //                                 each of CORES cores (default 6): one thread
@@ -298,6 +306,15 @@ void FixedTree(bool withRaxml) {
 }
 
 
+// The set of the searches at scale, of `taxa` taxa x 1,000 sites, made in
+// `folder` (data.phy).
+Data SimulateAtScale(const PrivateFolder& folder, int taxa) {
+    std::ofstream(folder / "simulate.R") << kSimulateScale;
+    if (!Run(folder, "Rscript --vanilla simulate.R " + std::to_string(taxa)))
+        korvi::bench::PeerDidNotRun("R's phangorn", "r-cran-phangorn");
+    return ReadData(folder / "data.phy");
+}
+
 // The search on data.phy of `folder`, as the first call of this process; the
 // tree found follows its figures, so that runs can be compared.
 int FreshSearch(const std::string& folderPath) {
@@ -343,10 +360,7 @@ void AtScale() {
                 "/fast", "/default", "ours lnL", "iq-default lnL");
     for (const Size& size : sizes) {
         PrivateFolder folder;
-        std::ofstream(folder / "simulate.R") << kSimulateScale;
-        if (!Run(folder, "Rscript --vanilla simulate.R " + std::to_string(size.taxa)))
-            korvi::bench::PeerDidNotRun("R's phangorn", "r-cran-phangorn");
-        const Data d = ReadData(folder / "data.phy");
+        const Data d = SimulateAtScale(folder, size.taxa);
         const std::string input = Header(d, false, false, false);
         std::vector<double> ours, fast, full;
         Timed warm, fresh, best;
@@ -581,6 +595,32 @@ int OnEachThreadCount(const std::string& file) {
     return allSame ? 0 : 1;
 }
 
+// The search of the set at scale of `taxa` taxa on one thread and on
+// `threads` (as the lease allows): wall and CPU seconds, the many threads'
+// wall over one thread's CPU, and whether both found the same tree and lnL.
+int AtScaleOnThreads(int taxa, std::int32_t threads) {
+    korvi::KeepLargeBlocksForReuse();
+    PrivateFolder folder;
+    const Data d = SimulateAtScale(folder, taxa);
+    setenv("KORVI_THREADS", std::to_string(threads).c_str(), 1);
+    const std::int32_t leased = korvi::phylo::SearchThreads({});
+    unsetenv("KORVI_THREADS");
+    std::printf("One search of %d taxa x %d sites on 1 and on %d threads, local rearrangements\n", d.n, d.length,
+                leased);
+    korvi::bench::CoreSpeeds speeds(FirstCores(leased));
+    const std::string before = speeds.fullSpeed();
+    const OneAndEvery r = OursOnOneAndEvery(Header(d, false, false, false), d, leased);
+    std::printf("  %8s %8s %8s %8s %10s %6s %6s %11s\n", "wall 1", "cpu 1", "wall N", "cpu N", "wallN/cpu1", "same",
+                "load", "full speed");
+    std::printf("  %8.2f %8.2f %8.2f %8.2f %10.3f %6s %6.2f %11s\n", r.one.seconds, r.one.cpu, r.many.seconds,
+                r.many.cpu, r.many.seconds / r.one.cpu, r.same ? "yes" : "NO", korvi::bench::LoadAverage(),
+                (before + "," + speeds.fullSpeed()).c_str());
+    std::printf("  lnL %.17g; targets at 1,600 taxa on six calm cores: wall N / cpu 1 <= 0.2, the same tree and "
+                "lnL\n",
+                r.one.lnL);
+    return r.same ? 0 : 1;
+}
+
 void OnEveryCore() {
     korvi::KeepLargeBlocksForReuse();
     unsetenv("KORVI_THREADS");
@@ -591,10 +631,7 @@ void OnEveryCore() {
     Data at400;
     for (const int taxa : {200, 400, 800}) {
         PrivateFolder folder;
-        std::ofstream(folder / "simulate.R") << kSimulateScale;
-        if (!Run(folder, "Rscript --vanilla simulate.R " + std::to_string(taxa)))
-            korvi::bench::PeerDidNotRun("R's phangorn", "r-cran-phangorn");
-        const Data d = ReadData(folder / "data.phy");
+        const Data d = SimulateAtScale(folder, taxa);
         if (taxa == 400) at400 = d;
         const OneAndEvery ours = OursOnOneAndEvery(Header(d, false, false, false), d, threads);
         const Timed &one = ours.one, &many = ours.many;
@@ -624,6 +661,8 @@ int main(int argc, char** argv) {
     if (argc > 2 && std::string(argv[1]) == "shared")
         return OnSharedCores(argv[2], argc > 3 ? std::max(1, std::atoi(argv[3])) : 6);
     if (argc > 2 && std::string(argv[1]) == "counts") return OnEachThreadCount(argv[2]);
+    if (argc > 2 && std::string(argv[1]) == "scale")
+        return AtScaleOnThreads(std::max(4, std::atoi(argv[2])), argc > 3 ? std::max(1, std::atoi(argv[3])) : 6);
     if (argc > 2 && std::string(argv[1]) == "cores")
         return OnOneAndEveryThread(argv[2], argc > 3 ? std::max(1, std::atoi(argv[3])) : 3);
     const std::string parts = argc > 1 ? argv[1] : "1234";

@@ -4,16 +4,20 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <functional>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <numeric>
+#include <string>
 #include <string_view>
 
 #include "foundation/CatchError.h"
 #include "foundation/LargeMemory.h"
+#include "foundation/RaiseError.h"
 #include "foundation/WorkerLease.h"
 #include "numeric/Lanes.h"
 #include "phylo/ml/MLInputText.h"
@@ -1059,40 +1063,89 @@ void CombineCarried(const F84Model& model, const BranchSide (&from)[2], const do
 
 }  // namespace
 
-PartsEnded::PartsEnded(std::size_t count) : ended_(count) {}
+// Each part's state: running (or not yet started), awaited (not ended, and
+// a thread asleep until it ends) or ended. A state changes only by a
+// read-modify-write of its own word (running to awaited or ended, awaited
+// to ended), so the part's end and a waiter's going to sleep come in one
+// order that both see: a waiter that marked the part
+// before it ended is seen by its end, which wakes it; one that comes after
+// finds it ended and does not sleep. The sleeper marks and rechecks holding
+// the mutex, and the end takes the mutex before it wakes the sleepers, so
+// the wake-up cannot fall between a sleeper's look and its sleep.
+struct PartsEnded::Table {
+    enum State : std::int32_t { kRunning, kAwaited, kEnded };
 
-void PartsEnded::await(std::size_t part) const {
-    const std::atomic<std::int32_t>& ended = ended_[part];
-    // A part's fit takes microseconds: sleeping at once would cost more
-    // than the wait.
-    for (int spin = 0; spin < kSpins && !ended.load(std::memory_order_acquire); ++spin) Pause();
-    while (!ended.load(std::memory_order_acquire)) ended.wait(0, std::memory_order_acquire);
-}
+    explicit Table(std::size_t count) : state(count) {}
 
-void PartsEnded::end(std::size_t part) {
-    ended_[part].store(1, std::memory_order_release);
-    ended_[part].notify_all();
-}
+    void end(std::size_t part) {
+        if (state[part].exchange(kEnded, std::memory_order_acq_rel) != kAwaited) return;
+        { const std::lock_guard lock(mutex); }
+        woken.notify_all();
+    }
 
-void PartsEnded::Pause() {
+    std::vector<std::atomic<std::int32_t>> state;
+    std::mutex mutex;
+    std::condition_variable woken;
+};
+
+namespace {
+
+// Pauses of a waiting thread before it sleeps: a part's fit takes
+// microseconds, and sleeping at once would cost more than the wait.
+constexpr int kSpins = 4096;
+
+void Pause() {
 #if defined(__x86_64__) || defined(__i386__)
     __builtin_ia32_pause();
 #endif
 }
 
+}  // namespace
+
+void PartsEnded::await(std::size_t earlier) const {
+    if (earlier >= part_)
+        RaiseError(errnum::InvalidCall, "ShareOut",
+                   "Part " + std::to_string(part_) + " of a hand-over waits for part " + std::to_string(earlier) +
+                       ", which does not come before it.");
+    std::atomic<std::int32_t>& state = table_.state[earlier];
+    for (int spin = 0; spin < kSpins; ++spin) {
+        if (state.load(std::memory_order_acquire) == Table::kEnded) return;
+        Pause();
+    }
+    std::unique_lock lock(table_.mutex);
+    std::int32_t seen = Table::kRunning;
+    if (!state.compare_exchange_strong(seen, Table::kAwaited, std::memory_order_acq_rel, std::memory_order_acquire) &&
+        seen == Table::kEnded)
+        return;
+    table_.woken.wait(lock, [&] { return state.load(std::memory_order_acquire) == Table::kEnded; });
+}
+
+// Why every wait of a hand-over ends, however many threads there are, where
+// they are paused and whatever runs beside them: take the first part, m,
+// that has been handed out and has not ended. The runs go out in order, so
+// every part before m has been handed out, and has ended; m waits only for
+// parts before it (await refuses any other), and a wait for a part ended
+// returns (see Table), so m does not wait. The thread that took m's run does
+// its parts one after another and nothing else meanwhile: a thread takes no
+// other run, of this hand-over or another, until its run has ended, and a
+// part blocks on nothing but the ends of parts before it (a hand-over it
+// starts within is whole in itself and ends by the same argument). So m
+// ends, and so does every part handed out, and every wait, whose part comes
+// before its own and so has been handed out. No wait thus waits on itself,
+// directly or through others.
 void ShareOut(const std::vector<std::size_t>& runEnds, std::int32_t threads, HandOverPace& pace,
               const OrderedPart& part) {
     const std::size_t count = runEnds.empty() ? 0 : runEnds.back();
-    PartsEnded ended(count);
+    PartsEnded::Table table(count);
     const auto run = [&](std::size_t k) {
         // A part that throws ends too, so that none waits for it; the run
         // throws its error.
         const struct End {
-            PartsEnded& ended;
+            PartsEnded::Table& table;
             std::size_t k;
-            ~End() { ended.end(k); }
-        } end{ended, k};
-        part(k, ended);
+            ~End() { table.end(k); }
+        } end{table, k};
+        part(k, PartsEnded(table, k));
     };
     const std::size_t workers = pace.workers(count, threads);
     const auto start = std::chrono::steady_clock::now();
@@ -1115,7 +1168,7 @@ void ShareOut(const std::vector<std::size_t>& runEnds, std::int32_t threads, Han
             } catch (...) {
                 // The rest of the run will not be done: a later run waiting
                 // for one of its parts must not wait for ever.
-                for (; k < runEnds[r]; ++k) ended.end(k);
+                for (; k < runEnds[r]; ++k) table.end(k);
                 throw;
             }
             if (!onCaller) byWorkers.fetch_add(runEnds[r] - begin, std::memory_order_relaxed);

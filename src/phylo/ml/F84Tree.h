@@ -9,7 +9,6 @@
 // move costs the vectors along the changed path, not the whole tree.
 
 #include <array>
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -80,22 +79,7 @@ private:
     std::size_t sinceOtherTried_ = 0;
 };
 
-// Which parts of a run have ended, for a part that reads what a part before
-// it writes. The lease hands parts out in order, so the part waited for is
-// in a thread's hands already and the wait ends; a pass over the tree thus
-// needs one hand-over, not one for each depth.
-class PartsEnded {
-public:
-    explicit PartsEnded(std::size_t count);
-    void await(std::size_t part) const;
-    void end(std::size_t part);
-
-private:
-    static constexpr int kSpins = 4096;
-    static void Pause();
-    std::vector<std::atomic<std::int32_t>> ended_;
-};
-
+class PartsEnded;
 using OrderedPart = std::function<void(std::size_t, const PartsEnded&)>;
 
 // part(k) for every k below runEnds.back(), on up to `threads` of the
@@ -105,6 +89,25 @@ using OrderedPart = std::function<void(std::size_t, const PartsEnded&)>;
 // part taken has ended, also those that waited for a part never run.
 void ShareOut(const std::vector<std::size_t>& runEnds, std::int32_t threads, HandOverPace& pace,
               const OrderedPart& part);
+
+// Which parts of a hand-over have ended, as a part of it sees them, for a
+// part that reads what a part before it writes: the waits that let a pass
+// over the tree be one hand-over, not one for each depth. A part waits only
+// for parts before it; a wait for itself or a later part is an error, raised
+// at once, since it could wait for ever (see ShareOut).
+class PartsEnded {
+public:
+    // Returns once part `earlier` has ended.
+    void await(std::size_t earlier) const;
+
+private:
+    friend void ShareOut(const std::vector<std::size_t>&, std::int32_t, HandOverPace&, const OrderedPart&);
+    struct Table;
+    PartsEnded(Table& table, std::size_t part) : table_(table), part_(part) {}
+
+    Table& table_;
+    std::size_t part_;
+};
 
 class F84Model {
 public:

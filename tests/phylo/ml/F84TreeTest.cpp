@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <functional>
@@ -21,6 +22,7 @@
 #include <unordered_map>
 
 #include "foundation/WorkerLease.h"
+#include "phylo/ml/TrialCrew.h"
 #include "support/Leases.h"
 #include "support/RandomTrees.h"
 
@@ -309,30 +311,62 @@ TEST(HandOverPace, KeepsThePartsOnOneThreadWhileThatIsFaster) {
     expectWay(6, 1);
 }
 
+// Runs `work` on a thread of its own while the test's thread watches the
+// steps it counts: true once the work has ended, false once its steps have
+// stood still for kStillPolls yields of the test's thread, counted rather
+// than timed, so that a busy machine, which slows the yields too, does not
+// fail it. A work that never ends is left on its thread, holding the state
+// it shares with that thread, so that a hang fails the test instead of
+// hanging it.
+constexpr long kStillPolls = 5'000'000;
+
+bool EndsWhileItMoves(std::function<void(std::atomic<long>& steps)> work) {
+    struct Watched {
+        std::function<void(std::atomic<long>&)> work;
+        std::atomic<long> steps{0};
+        std::atomic<bool> over{false};
+    };
+    const auto watched = std::make_shared<Watched>();
+    watched->work = std::move(work);
+    std::thread worker([watched] {
+        watched->work(watched->steps);
+        watched->over = true;
+    });
+    long seen = -1;
+    for (long still = 0; !watched->over && still < kStillPolls; ++still) {
+        std::this_thread::yield();
+        if (const long now = watched->steps.load(); now != seen) {
+            seen = now;
+            still = 0;
+        }
+    }
+    if (!watched->over) {
+        worker.detach();
+        return false;
+    }
+    worker.join();
+    return true;
+}
+
 // A part that fails ends the rest of its run unfitted, so that a part of
 // another run that waits for one of them goes on, and the run's error is
 // thrown once every part taken has ended. The failing part fails only once
 // the other run's first part waits for the failing run's last: the two runs
-// go side by side on a lease of two. The hand-over runs on a thread of its
-// own, so that a part left waiting fails the test instead of hanging it.
+// go side by side on a lease of two.
 TEST(ShareOut, APartThatFailsEndsItsRunAndNoPartOfAnotherRunWaitsForEver) {
     const test::LeaseForTest two(2);
-    // Yields of the test's thread before a hand-over still going counts as
-    // hung: far more than the few switches of threads the error needs, on a
-    // loaded core too.
-    constexpr long kPolls = 5'000'000;
     struct Run {
-        std::atomic<bool> waiting{false}, failedWhileWaiting{false}, over{false};
+        std::atomic<bool> waiting{false}, failedWhileWaiting{false};
         std::atomic<int> fitted{0};
         std::string error;
     };
     const auto run = std::make_shared<Run>();
-    std::thread handOver([run] {
+    const bool ended = EndsWhileItMoves([run](std::atomic<long>& steps) {
         HandOverPace pace;
         try {
             ShareOut({4, 8}, 2, pace, [&](std::size_t k, const PartsEnded& ended) {
                 if (k == 0) {
-                    for (long poll = 0; !run->waiting && poll < kPolls; ++poll) std::this_thread::yield();
+                    for (long poll = 0; !run->waiting && poll < kStillPolls; ++poll) std::this_thread::yield();
                     run->failedWhileWaiting = run->waiting.load();
                     throw std::runtime_error("part 0 failed");
                 }
@@ -341,23 +375,127 @@ TEST(ShareOut, APartThatFailsEndsItsRunAndNoPartOfAnotherRunWaitsForEver) {
                     ended.await(3);
                 }
                 ++run->fitted;
+                ++steps;
             });
         } catch (const std::runtime_error& e) {
             run->error = e.what();
         }
-        run->over = true;
     });
-    for (long poll = 0; !run->over && poll < kPolls; ++poll) std::this_thread::yield();
-    if (!run->over) {
-        handOver.detach();
-        FAIL() << "a part of the second run waits for ever for a part of the failed first run";
-    }
-    handOver.join();
+    ASSERT_TRUE(ended) << "a part of the second run waits for ever for a part of the failed first run";
     EXPECT_TRUE(run->failedWhileWaiting) << "the second run did not wait beside the first";
     EXPECT_EQ(run->error, "part 0 failed");
     // The second run's parts, none of the first's.
     EXPECT_EQ(run->fitted, 4);
 }
+
+// A part that waits for itself or for a part after it could wait for ever:
+// the wait is an error, thrown out of the hand-over, on one thread as on
+// several.
+TEST(ShareOut, APartThatWaitsForItselfOrALaterPartIsAnError) {
+    const test::LeaseForTest four(4);
+    for (const std::int32_t threads : {1, 4})
+        for (const std::size_t waitedFor : {std::size_t{5}, std::size_t{6}, std::size_t{11}}) {
+            SCOPED_TRACE(std::to_string(threads) + " threads, part 5 waits for part " + std::to_string(waitedFor));
+            const auto error = std::make_shared<std::string>();
+            const bool ended = EndsWhileItMoves([=](std::atomic<long>& steps) {
+                HandOverPace pace;
+                try {
+                    ShareOut({3, 6, 9, 12}, threads, pace, [&](std::size_t k, const PartsEnded& ended) {
+                        if (k == 5) ended.await(waitedFor);
+                        ++steps;
+                    });
+                } catch (const std::exception& e) {
+                    *error = e.what();
+                }
+            });
+            ASSERT_TRUE(ended) << "the hand-over never ended";
+            EXPECT_NE(error->find("Part 5 of a hand-over waits for part " + std::to_string(waitedFor) +
+                                  ", which does not come before it."),
+                      std::string::npos)
+                << *error;
+        }
+}
+
+// A hand-over drawn at random: many short runs, each part waiting for up to
+// three parts anywhere before it.
+struct RandomPlan {
+    std::vector<std::size_t> runEnds;
+    std::vector<std::vector<std::size_t>> waits;
+};
+
+RandomPlan DrawPlan(std::size_t parts, std::mt19937& rng) {
+    RandomPlan plan;
+    for (std::size_t end = 0; end < parts;) {
+        end = std::min(parts, end + 1 + rng() % 4);
+        plan.runEnds.push_back(end);
+    }
+    plan.waits.resize(parts);
+    for (std::size_t k = 1; k < parts; ++k)
+        for (std::size_t w = rng() % 4; w-- > 0;) plan.waits[k].push_back(rng() % k);
+    return plan;
+}
+
+// A thread paused as a busy machine may pause it: not at all, for a few
+// turns of the scheduler, or for a short spin, as `draw` says.
+void PauseAtRandom(std::uint32_t draw) {
+    switch (draw % 4) {
+    case 0:
+        for (std::uint32_t turn = 0; turn <= draw % 16; ++turn) std::this_thread::yield();
+        break;
+    case 1:
+        for (std::uint32_t spin = 0; spin < draw % 3000; ++spin) std::atomic_signal_fence(std::memory_order_seq_cst);
+        break;
+    default:
+        break;
+    }
+}
+
+// Every part of every hand-over runs once, after the parts it waits for,
+// and every wait ends: hand-overs of many short runs whose parts wait for
+// parts anywhere before them, side by side in the members of a crew as the
+// search runs its trials, on more threads than the machine's cores (a lease
+// of twelve on two cores), each thread paused at points drawn at random
+// before, between and after its waits. Repeated from several seeds.
+TEST(ShareOut, EveryWaitEndsWithManyThreadsPausedAtRandom) {
+    const test::LeaseOf twoCores(std::nullopt, 2);
+    const test::LeaseForTest twelve(12);
+    constexpr std::size_t kMembers = 3, kHandOvers = 12, kParts = 160;
+    for (std::uint32_t seed = 1; seed <= 4; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        const bool ended = EndsWhileItMoves([seed](std::atomic<long>& steps) {
+            RunParts(
+                kMembers,
+                [&](std::size_t member, bool) {
+                    std::mt19937 rng(seed * 100 + static_cast<std::uint32_t>(member));
+                    HandOverPace pace;
+                    for (std::size_t handOver = 0; handOver < kHandOvers; ++handOver) {
+                        const RandomPlan plan = DrawPlan(kParts, rng);
+                        std::vector<std::atomic<int>> runs(kParts);
+                        std::atomic<std::size_t> early{0};
+                        const std::uint32_t pauses = rng();
+                        ShareOut(plan.runEnds, 12, pace, [&](std::size_t k, const PartsEnded& ended) {
+                            std::mt19937 draw(pauses + static_cast<std::uint32_t>(k));
+                            PauseAtRandom(draw());
+                            for (const std::size_t before : plan.waits[k]) {
+                                ended.await(before);
+                                if (runs[before] == 0) ++early;
+                                PauseAtRandom(draw());
+                            }
+                            ++runs[k];
+                            PauseAtRandom(draw());
+                            ++steps;
+                        });
+                        EXPECT_EQ(early, 0u) << "a part went on before a part it waits for had ended";
+                        EXPECT_EQ(std::count(runs.begin(), runs.end(), 1), static_cast<long>(kParts))
+                            << "not every part ran once";
+                    }
+                },
+                kMembers);
+        });
+        ASSERT_TRUE(ended) << "a wait of a hand-over never ended";
+    }
+}
+
 
 // A trial fit asked to beat a floor gives the exact log-likelihood whenever
 // it may be above the floor, and gives up only on trials surely below it.
@@ -423,6 +561,52 @@ TEST(LikelihoodTree, KeysAreEqualExactlyWhenTheSplitsAsNamesAreAtTaxonCountsAcro
         EXPECT_EQ(keys[4], keys[5]);
         EXPECT_NE(keys[5], keys[6]);
     }
+}
+
+// A tree of thousands of tips, its lengths far from their best, and their
+// fit on one thread.
+struct LargeFit {
+    explicit LargeFit(std::mt19937& rng)
+        : data(CompressSites(DriftedSequences(2400, 24, rng))), model(EmpiricalFrequencies(data), 2.0),
+          start(data, model) {
+        GrowAtRandom(start, rng);
+        LikelihoodTree one(data, model);
+        one.Load(start.Save());
+        lnL = one.OptimizeAll(2, 1e-4);
+        lengths = one.Save().len;
+    }
+
+    SitePatterns data;
+    F84Model model;
+    LikelihoodTree start;
+    double lnL;
+    std::vector<double> lengths;
+};
+
+// The fit of a tree of thousands of tips ends with the lengths and
+// likelihood of its fit on one thread, to the bit, on more threads than the
+// cores (a lease of twelve on two), alone and in the members of a crew side
+// by side, each member's fit a hand-over within the crew's, repeatedly.
+TEST(LikelihoodTree, TheFitOfThousandsOfTipsEndsWithTheOneThreadBitsOnManyThreadsAloneAndInACrew) {
+    std::mt19937 rng(31);
+    const auto fit = std::make_shared<LargeFit>(rng);
+    const test::LeaseOf twoCores(std::nullopt, 2);
+    const test::LeaseForTest twelve(12);
+    const bool ended = EndsWhileItMoves([fit](std::atomic<long>& steps) {
+        const auto fitted = [&](LikelihoodTree& tree) {
+            EXPECT_EQ(tree.OptimizeAll(2, 1e-4, 12), fit->lnL);
+            EXPECT_EQ(tree.Save().len, fit->lengths);
+            ++steps;
+        };
+        LikelihoodTree alone(fit->data, fit->model);
+        TrialCrew crew(fit->start, 3);
+        for (int round = 0; round < 2; ++round) {
+            alone.Load(fit->start.Save());
+            fitted(alone);
+            EXPECT_TRUE(crew.RunOnAll(fit->start, fitted, [] { return false; }));
+        }
+    });
+    ASSERT_TRUE(ended) << "a wait of the fit never ended";
 }
 
 }  // namespace
