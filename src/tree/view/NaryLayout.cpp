@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <tuple>
+#include <utility>
 
 #include "foundation/CatchError.h"
 #include "foundation/RaiseError.h"
@@ -699,12 +701,51 @@ void SqueezeOntoPage(TreePicture& page, double pageHeight, double textHeight, do
 
 }  // namespace
 
+// What laying the tree out on a page or a metafile changes of the window's
+// drawing: its spacing, x scale, picture width and label places. Kept while
+// the page is laid out and put back after, so that a print leaves the
+// window as it was and the next print starts from the same settings.
+class NaryLayout::ShownLayoutKept {
+public:
+    explicit ShownLayoutKept(NaryLayout& layout)
+        : layout_(layout),
+          vertSpace_(layout.sngVertSpace),
+          scaleX_(layout.dblScaleX),
+          labelHeight_(layout.sngLabelHeight),
+          maxLabelTop_(layout.dblMaxLabelTop),
+          pictureWidth_(layout.Picture.Width),
+          inNodeLabel_(layout.bInNodeLabel) {
+        for (const LabelInfo& label : layout.NodeLabels)
+            places_.push_back(label.Node ? std::pair{label.Node->Box.Left, label.Node->Box.Top} : std::pair{0.0, 0.0});
+    }
+    ~ShownLayoutKept() {
+        layout_.sngVertSpace = vertSpace_;
+        layout_.dblScaleX = scaleX_;
+        layout_.sngLabelHeight = labelHeight_;
+        layout_.dblMaxLabelTop = maxLabelTop_;
+        layout_.Picture.Width = pictureWidth_;
+        layout_.bInNodeLabel = inNodeLabel_;
+        for (std::size_t i = 0; i < places_.size() && i < layout_.NodeLabels.size(); ++i)
+            if (NAryNode* node = layout_.NodeLabels[i].Node)
+                std::tie(node->Box.Left, node->Box.Top) = places_[i];
+    }
+    ShownLayoutKept(const ShownLayoutKept&) = delete;
+    ShownLayoutKept& operator=(const ShownLayoutKept&) = delete;
+
+private:
+    NaryLayout& layout_;
+    const double vertSpace_, scaleX_, labelHeight_, maxLabelTop_, pictureWidth_;
+    const bool inNodeLabel_;
+    std::vector<std::pair<double, double>> places_;
+};
+
+void NaryLayout::UsePrintSpacing() { sngVertSpace = std::trunc(sngVertSpace * 8 / sngFontSize); }
+
 void NaryLayout::PrintOnePage(TreePicture& page, double printerWidth, double printerHeight, double textHeight,
                               bool scaleBar) {
-    const double shownWidth = Picture.Width;
+    const ShownLayoutKept shown(*this);
     const double shownLabelHeight = sngLabelHeight;
-    const double shownMaxLabelTop = dblMaxLabelTop;
-    sngVertSpace = std::trunc(sngVertSpace * 8 / sngFontSize);
+    UsePrintSpacing();
     Picture.Width = printerWidth;
     UpdateScaleX();
     // The scale bar goes below the page's own lowest label.
@@ -729,15 +770,6 @@ void NaryLayout::PrintOnePage(TreePicture& page, double printerWidth, double pri
             draw();
         }
     }
-    dblMaxLabelTop = std::max(dblMaxLabelTop, shownMaxLabelTop);
-    Picture.Width = shownWidth;
-    if (!NAryRoot)
-        return;
-    sngLabelHeight = NAryRoot->Box.Height;
-    if (TreeType == TreeTypeNH0Dated1MRC2::MRC)
-        MoveSupportToCaptions(*NAryRoot);
-    UseTypeSettings();
-    UpdateScaleX();
 }
 
 std::string NaryLayout::OnePageTooSmallQuestion(const TreePicture& page) const {
@@ -749,27 +781,36 @@ std::string NaryLayout::OnePageTooSmallQuestion(const TreePicture& page) const {
            "pages)' prints them at their size.\r\n\r\nPrint them on one page anyway?";
 }
 
-void NaryLayout::PrepareLargePrint(double printerWidth, double textHeight) {
-    Picture.Clear();
-    Picture.Width = std::trunc(printerWidth) * 0.7;
-    sngVertSpace = std::trunc(sngVertSpace * 8 / sngFontSize);
+TreePicture NaryLayout::LargePrintPicture(double printerWidth, double textHeight) {
+    const ShownLayoutKept shown(*this);
+    TreePicture picture;
+    picture.DrawWidth = Picture.DrawWidth;
+    picture.FontSize = Picture.FontSize;
+    // 0.7 of the page's width, wider where the names take more than 0.4 of
+    // it (large names on narrow paper), so that they stay on the page.
+    const double pageWidth = std::trunc(printerWidth);
+    picture.Width = std::min(pageWidth, std::max(pageWidth * 0.7, sngNameMargin + pageWidth * 0.3));
+    Picture.Width = picture.Width;
+    UsePrintSpacing();
     UpdateScaleX();
-    DrawTree(Picture);
+    DrawTree(picture);
     // The spacing printed differs from the one shown at other font sizes
     // than 8: the picture ends below its own lowest name, so that no name
     // is left off the pages.
     double lowestText = 0;
-    for (const auto& text : Picture.Texts)
+    for (const auto& text : picture.Texts)
         lowestText = std::max(lowestText, text.y);
-    Picture.Height = std::max(sngVertSpace * 5 + lowestText, DrawingFoot(Picture, textHeight));
+    picture.Height = std::max(sngVertSpace * 5 + lowestText, DrawingFoot(picture, textHeight));
+    return picture;
 }
 
 void NaryLayout::BuildTreeMetafile(clsEMF& writer, bool scaleBar) {
+    const ShownLayoutKept shown(*this);
     writer.SetEmfTop(0);
     writer.SetEmfLeft(0);
     writer.SetEmfHeight(Round(Picture.Height));
     writer.SetEmfWidth(Round(Picture.Width));
-    sngVertSpace = std::trunc(sngVertSpace * 8 / sngFontSize);
+    UsePrintSpacing();
     if (TreeType != TreeTypeNH0Dated1MRC2::NH)
         bInNodeLabel = true;
     dblScaleX = (writer.GetEmfWidth() - sngNameMargin) / Divisor();

@@ -10,6 +10,7 @@
 // spacing, a node sits its branch length x dblScaleX right of its parent, and
 // a tip a further 2 x the root label's width.
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -186,7 +187,9 @@ public:
     double Divisor() const;
     double SafeDivisor(double value) const;
     void UpdateNameMargin();
-    void UpdateScaleX() { dblScaleX = (Picture.Width - sngNameMargin) / Divisor(); }
+    // Names wider than the picture leave the branches no room, rather than
+    // turning them back towards the root.
+    void UpdateScaleX() { dblScaleX = std::max(0.0, Picture.Width - sngNameMargin) / Divisor(); }
     // The top of the scale bar's number.
     double ScaleBarTop() const { return sngVertSpace * 5 + dblMaxLabelTop; }
 
@@ -203,12 +206,15 @@ public:
     void ReRootAtLabel(std::size_t index, bool scaleBar);
 
     // ---- printing and pictures ----
+    // A print and a metafile lay the tree out from the window's settings,
+    // their rows drawn closer by 8 / font size, and leave the window's
+    // settings and drawing as they were.
+    //
     // Draws the tree for a printer page of the given inner size (twips),
     // filling the page's width and its height; a tree taller than the page is
     // squeezed onto it whole, its names made smaller where their rows come
     // too close (the page's FontSize says how small). `textHeight` is how
-    // tall a text is at the window's font size. Then puts the window's
-    // drawing state back as printing one page leaves it.
+    // tall a text is at the window's font size.
     void PrintOnePage(TreePicture& page, double printerWidth, double printerHeight, double textHeight,
                       bool scaleBar);
     // Names smaller than this many points are hard to read on paper.
@@ -216,10 +222,10 @@ public:
     // What to ask before printing a page whose names came out too small to
     // read, or "" when they can be read.
     std::string OnePageTooSmallQuestion(const TreePicture& page) const;
-    // Lays the tree out on the picture at 0.7 of the printer's width, as
-    // tall as its names need (each `textHeight` tall), to be printed in
-    // page-high strips.
-    void PrepareLargePrint(double printerWidth, double textHeight);
+    // The tree laid out at 0.7 of the printer's width (more where the names
+    // need it), as tall as its names need (each `textHeight` tall), to be
+    // printed in page-high strips.
+    TreePicture LargePrintPicture(double printerWidth, double textHeight);
     // Records the tree into the writer and completes its file.
     void BuildTreeMetafile(clsEMF& writer, bool scaleBar);
     // The tree as the window now shows it (after re-rooting), in the form of
@@ -243,6 +249,8 @@ public:
     void SetCaption(NAryNode& node, const std::string& text);
 
 private:
+    class ShownLayoutKept;
+    void UsePrintSpacing();
     void NewDrawingRoot();
     void LabelDrawingNode(MyNode& M, NAryNode& A);
     void PlaceLabel(NAryNode& A, double x, double top, DrawingSurface& S, TextPlacement placement);

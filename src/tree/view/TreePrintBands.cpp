@@ -47,6 +47,18 @@ double TopAfterCut(double top, double foot, const std::vector<Rows>& rows) {
     return cut == rows.end() ? foot : cut->top;
 }
 
+// Above its first row and below its lowest a picture shows nothing (its
+// lines end at rows): no page is given to that. A picture without rows is
+// printed whole.
+Rows RowsShown(double height, const std::vector<Rows>& sortedRows) {
+    if (sortedRows.empty())
+        return {0, height};
+    Rows shown{sortedRows.front().top, 0};
+    for (const Rows& row : sortedRows)
+        shown.bottom = std::max(shown.bottom, row.bottom);
+    return shown;
+}
+
 }  // namespace
 
 std::vector<Rows> RowsKeptWhole(const TreePicture& picture, double textHeight, double lineWidth) {
@@ -66,9 +78,14 @@ std::vector<Rows> PageBands(double height, double pageHeight, std::vector<Rows> 
     // joins are sought.
     if (const double fullPages = std::ceil(height / pageHeight); !(fullPages <= static_cast<double>(kMostPages)))
         RefusePages(fullPages);
+    // A row taller than a page is kept as far as a page reaches: it opens a
+    // page, which shows it from its top.
+    for (Rows& row : keptWhole)
+        row.bottom = std::min(row.bottom, row.top + pageHeight);
     std::sort(keptWhole.begin(), keptWhole.end(), [](const Rows& a, const Rows& b) { return a.top < b.top; });
+    const Rows shown = RowsShown(height, keptWhole);
     std::vector<Rows> bands;
-    for (double top = 0; top < height;) {
+    for (double top = std::max(0.0, shown.top); top < height && top < shown.bottom;) {
         const double pageFoot = top + pageHeight;
         if (pageFoot >= height) {
             bands.push_back({top, height});

@@ -38,6 +38,19 @@ QImage PdfPageImage(const std::string& pdf, int page, double dpi, const std::str
     return QImage(QString::fromStdString(prefix + ".png"));
 }
 
+std::vector<QImage> PdfPageImages(const std::string& pdf, double dpi, const std::string& prefix) {
+    const int count = PdfPageCount(pdf);
+    EXPECT_TRUE(Installed("pdftoppm", "poppler-utils"));
+    CommandOutput("pdftoppm -png -r " + std::to_string(dpi) + " " + Quoted(pdf) + " " + Quoted(prefix));
+    // pdftoppm pads the page numbers to the digits of the last.
+    const int digits = static_cast<int>(std::to_string(count).size());
+    std::vector<QImage> images;
+    for (int page = 1; page <= count; ++page)
+        images.emplace_back(QString::fromStdString(prefix + "-") + QString::number(page).rightJustified(digits, '0') +
+                            ".png");
+    return images;
+}
+
 int PdfImageCount(const std::string& pdf) {
     EXPECT_TRUE(Installed("pdfimages", "poppler-utils"));
     const std::string list = CommandOutput("pdfimages -list " + Quoted(pdf));

@@ -17,6 +17,8 @@ int PdfPageCount(const std::string& pdf);
 std::string PdfText(const std::string& pdf, int page = 0);
 // Page `page` (from 1) drawn whole at `dpi`, through the file `prefix`.png.
 QImage PdfPageImage(const std::string& pdf, int page, double dpi, const std::string& prefix);
+// Every page drawn whole at `dpi`, in page order, through files `prefix`-N.png.
+std::vector<QImage> PdfPageImages(const std::string& pdf, double dpi, const std::string& prefix);
 // The pictures (image objects) its pages show.
 int PdfImageCount(const std::string& pdf);
 

@@ -249,7 +249,7 @@ TEST(NaryLayout, VerticalSpacingStopsGrowingTheLabelAt200Twips) {
     EXPECT_NEAR(layout.sngVertSpace, 121, 1e-9);
 }
 
-TEST(NaryLayout, PrintingOnePageFillsThePageAndHalvesTheSpacingAtFontSize16) {
+TEST(NaryLayout, PrintingOnePageFillsThePageAndLeavesTheWindowsSpacing) {
     Layout layout;
     layout.Plot("(A:1,B:1,C:2);");
     layout.ChangeFontSize(16);
@@ -257,7 +257,7 @@ TEST(NaryLayout, PrintingOnePageFillsThePageAndHalvesTheSpacingAtFontSize16) {
     TreePicture page;
     constexpr double kWidth = 11000, kHeight = 15000, kTextHeight = 370;
     layout.PrintOnePage(page, kWidth, kHeight, kTextHeight, true);
-    EXPECT_DOUBLE_EQ(layout.sngVertSpace, 50);
+    EXPECT_DOUBLE_EQ(layout.sngVertSpace, 100);
     ASSERT_EQ(page.Texts.size(), 4u) << "three tips and the scale bar's number";
     EXPECT_DOUBLE_EQ(page.FontSize, 16);
     double right = 0, bottom = 0;
@@ -308,14 +308,15 @@ TEST(NaryLayout, CaterpillarOf200000TipsIsDrawnReRootedAndPrinted) {
         EXPECT_EQ(layout.Picture.Texts.back().text, "t0");
     }
     {
-        // A consensus drawn as a cladogram, printed: support values become captions.
+        // A consensus drawn as a cladogram, printed: the window's labels stay as they were.
         Layout layout;
         layout.Plot(Caterpillar(kTips, "[95]"), Type::MRC, true);
         EXPECT_EQ(layout.Picture.Texts.size(), 2u * kTips - 1);
+        const std::string caption = layout.Caption(*layout.NAryRoot->Children[1]);
         TreePicture page;
         layout.PrintOnePage(page, 11000, 15000, 184, false);
         EXPECT_EQ(page.Texts.size(), 2u * kTips - 1);
-        EXPECT_EQ(layout.Caption(*layout.NAryRoot->Children[1]), "0.01");
+        EXPECT_EQ(layout.Caption(*layout.NAryRoot->Children[1]), caption);
     }
 }
 

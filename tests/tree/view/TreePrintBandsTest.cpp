@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <regex>
 #include <string>
 #include <vector>
@@ -48,24 +49,27 @@ TEST(PageBands, JoinsGoAboveTheRowsTheyWouldCut) {
         {"no rows: full pages and the rest", 2300, {}, {{0, 1000}, {1000, 2000}, {2000, 2300}}},
         {"exactly two pages", 2000, {}, {{0, 1000}, {1000, 2000}}},
         {"one row, just under a page", 999, {{0, 999}}, {{0, 999}}},
-        {"a row across the first foot opens the second page",
-         2300,
-         {{100, 200}, {950, 1050}},
-         {{0, 950}, {950, 1950}, {1950, 2300}}},
-        {"rows ending or starting at a foot stay", 2300, {{900, 1000}, {1000, 1100}}, {{0, 1000}, {1000, 2000}, {2000, 2300}}},
-        {"overlapping rows across a foot: above the highest", 2300, {{990, 1100}, {900, 1010}},
-         {{0, 900}, {900, 1900}, {1900, 2300}}},
-        {"a row taller than a page is cut at a foot below its top",
-         2300,
-         {{500, 1700}},
-         {{0, 500}, {500, 1500}, {1500, 2300}}},
-        {"a row from the top taller than a page", 1500, {{0, 1200}}, {{0, 1000}, {1000, 1500}}},
-        {"the last band does not look for a join", 1500, {{1400, 1600}}, {{0, 1000}, {1000, 1500}}},
+        {"a row across the first foot opens the second page", 2300, {{0, 200}, {950, 1050}}, {{0, 950}, {950, 1950}}},
+        {"rows ending or starting at a foot stay", 2300, {{0, 100}, {900, 1000}, {1000, 1100}}, {{0, 1000}, {1000, 2000}}},
+        {"overlapping rows across a foot: above the highest", 2300, {{0, 100}, {990, 1100}, {900, 1010}},
+         {{0, 900}, {900, 1900}}},
+        {"no page above the first row or below the lowest", 3300, {{1100, 1200}, {2100, 2200}},
+         {{1100, 2100}, {2100, 3100}}},
+        {"a row taller than a page opens one, which holds what it can of it", 2300, {{500, 1700}}, {{500, 1500}}},
+        {"rows taller than a page, overlapping: each opens a page", 3000, {{0, 1200}, {300, 1500}, {600, 1800}},
+         {{0, 1000}, {300, 1300}, {600, 1600}}},
+        {"a row from the top taller than a page", 1500, {{0, 1200}}, {{0, 1000}}},
+        {"the last band does not look for a join", 1500, {{0, 100}, {1400, 1600}}, {{0, 1000}, {1000, 1500}}},
         {"rows overlapping all the way: full pages, the next from the highest row cut",
          2300,
          {{0, 250}, {200, 450}, {400, 650}, {600, 850}, {800, 1050}, {1000, 1250}, {1200, 1450}, {1400, 1650},
           {1600, 1850}, {1800, 2050}, {2000, 2250}},
          {{0, 1000}, {800, 1800}, {1600, 2300}}},
+        {"rows overlapping all the way below a blank top: the first page holds them",
+         2300,
+         {{300, 550}, {500, 750}, {700, 950}, {900, 1150}, {1100, 1350}, {1300, 1550}, {1500, 1750}, {1700, 1950},
+          {1900, 2150}},
+         {{300, 1300}, {1100, 2100}, {1900, 2300}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -82,7 +86,7 @@ TEST(PageBands, AtMost255Pages) {
     EXPECT_EQ(PageBands(255000, 1000, {}).size(), 255u);
     EXPECT_REFUSAL(PageBands(255001, 1000, {}));
     // Joins moved up make a 256th page.
-    EXPECT_REFUSAL(PageBands(255000, 1000, {{254990, 255000}, {990, 1010}}));
+    EXPECT_REFUSAL(PageBands(255000, 1000, {{0, 10}, {254990, 255000}, {990, 1010}}));
     EXPECT_TRUE_ERROR(PageBands(1000, 0, {}), errnum::InvalidCall);
 }
 
@@ -105,8 +109,16 @@ TEST(PageBands, EveryNameOfATreeWholeInOneBandAcrossPageSizes) {
             SCOPED_TRACE("spacing " + std::to_string(spacing) + ", page " + std::to_string(page));
             const std::vector<Rows> bands = PageBands(picture.Height, page, rows);
             ASSERT_FALSE(bands.empty());
-            EXPECT_DOUBLE_EQ(bands.front().top, 0);
-            EXPECT_DOUBLE_EQ(bands.back().bottom, picture.Height);
+            // From the first row to the lowest, neither page blank.
+            double highestRow = picture.Height, lowestRow = 0;
+            for (const Rows& row : rows) {
+                highestRow = std::min(highestRow, row.top);
+                lowestRow = std::max(lowestRow, row.bottom);
+            }
+            EXPECT_DOUBLE_EQ(bands.front().top, highestRow);
+            EXPECT_GE(bands.back().bottom, lowestRow);
+            EXPECT_LT(bands.back().top, lowestRow);
+            EXPECT_LE(bands.back().bottom, picture.Height);
             for (std::size_t k = 0; k < bands.size(); ++k) {
                 EXPECT_GT(bands[k].bottom, bands[k].top);
                 EXPECT_LE(bands[k].bottom - bands[k].top, page + 1e-9);
@@ -195,7 +207,7 @@ TEST(PrintOnePage, EveryTipOnThePage) {
 
 // The picture of a print on several pages reaches below its lowest name at
 // every font size, though the spacing printed is not the one shown.
-TEST(PrepareLargePrint, ThePictureHoldsItsLowestName) {
+TEST(LargePrintPicture, ThePictureHoldsItsLowestName) {
     for (const double fontSize : {4.0, 8.0, 48.0}) {
         SCOPED_TRACE(fontSize);
         PrintedLayout layout;
@@ -203,11 +215,11 @@ TEST(PrepareLargePrint, ThePictureHoldsItsLowestName) {
         layout.ChangeFontSize(fontSize);
         layout.RedrawTree(false);
         const double textHeight = 23 * fontSize;
-        layout.PrepareLargePrint(15000, textHeight);
+        const TreePicture picture = layout.LargePrintPicture(15000, textHeight);
         double lowest = 0;
-        for (const auto& text : layout.Picture.Texts) lowest = std::max(lowest, text.y + textHeight);
-        EXPECT_GE(layout.Picture.Height, lowest);
-        EXPECT_LE(layout.Picture.Height, lowest + 5 * layout.sngVertSpace);
+        for (const auto& text : picture.Texts) lowest = std::max(lowest, text.y + textHeight);
+        EXPECT_GE(picture.Height, lowest);
+        EXPECT_LE(picture.Height, lowest + 5 * std::trunc(layout.sngVertSpace * 8 / fontSize));
     }
 }
 

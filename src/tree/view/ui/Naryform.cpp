@@ -335,11 +335,12 @@ void Naryform::PaintPicture(QPainter& painter, const TreePicture& picture, doubl
     painter.setPen(pen);
     const QFont font = TreeFont(picture.FontSize);
     // Under a clip (a page of a print) only the lines that reach into its
-    // rows are painted, and the texts whole inside them (or reaching in when
-    // taller than the clip): a print of many pages would otherwise carry the
-    // whole tree on each, and a name cut at a page's foot, whole on the next
-    // page, would show its top half. The clip's rounding (a fraction of a
-    // printer's dot) is allowed for.
+    // rows are painted, and the texts whole inside them: a print of many
+    // pages would otherwise carry the whole tree on each, and a name cut at a
+    // page's foot, whole on the next page, would show its top half. A text
+    // taller than the clip is painted where the clip begins at its top (a
+    // page of the print opens with it), as much of it as the clip holds. The
+    // clip's rounding (a fraction of a printer's dot) is allowed for.
     constexpr double kClipSlackTwips = 0.1;
     double top = -std::numeric_limits<double>::infinity(), bottom = std::numeric_limits<double>::infinity();
     if (painter.hasClipping()) {
@@ -353,9 +354,10 @@ void Naryform::PaintPicture(QPainter& painter, const TreePicture& picture, doubl
     painter.setFont(font);
     const double textHeight = TextHeight(picture.FontSize);
     const auto painted = [&](double y) {
-        const bool whole = y >= top - kClipSlackTwips && y + textHeight <= bottom + kClipSlackTwips;
-        const bool reaches = y + textHeight > top && y < bottom;
-        return whole || (reaches && textHeight > bottom - top);
+        const bool fromTop = y >= top - kClipSlackTwips;
+        const bool whole = fromTop && y + textHeight <= bottom + kClipSlackTwips;
+        const bool opensClip = fromTop && y <= top + kClipSlackTwips && textHeight > bottom - top;
+        return whole || opensClip;
     };
     for (const auto& text : picture.Texts)
         if (painted(text.y))
@@ -525,13 +527,16 @@ void Naryform::FilePrintLarge_Click() {
     if (!SetUpPrinter(printer))
         return;
     const double twipsPerDot = kTwipsPerInch / printer.resolution();
-    const QRectF paper = printer.pageLayout().paintRectPixels(printer.resolution());
-    layout_.PrepareLargePrint(paper.width() * twipsPerDot, TextHeight(layout_.Picture.FontSize));
-    UpdateScrollBars();
-    const TreePicture& picture = layout_.Picture;
+    const TreePicture picture = LargePrintPicture(printer);
     PrintPicturePaged(printer, PageBandsOnPrinter(printer, picture), [&](QPainter& painter) {
         PaintPicture(painter, picture, twipsPerDot, picture.DrawWidth * kTwips);
     });
+}
+
+TreePicture Naryform::LargePrintPicture(const QPrinter& printer) {
+    const double twipsPerDot = kTwipsPerInch / printer.resolution();
+    const QRectF paper = printer.pageLayout().paintRectPixels(printer.resolution());
+    return layout_.LargePrintPicture(paper.width() * twipsPerDot, TextHeight(layout_.Picture.FontSize));
 }
 
 std::vector<PrintBand> Naryform::PageBandsOnPrinter(const QPrinter& printer, const TreePicture& picture) {

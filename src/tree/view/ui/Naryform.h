@@ -101,6 +101,9 @@ public:
     // Shows the program's help at a context number; the main window supplies it.
     static void SetHelpHandler(std::function<void(int)> handler);
 
+    // What a print on several pages on the printer lays out, to be printed
+    // in the bands of PageBandsOnPrinter.
+    TreePicture LargePrintPicture(const QPrinter& printer);
     // The picture's bands on the printer's pages, in its pixels: each as tall
     // as a page's printable part at most, the joins between names.
     static std::vector<PrintBand> PageBandsOnPrinter(const QPrinter& printer, const TreePicture& picture);

@@ -10,14 +10,19 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QImage>
+#include <QMimeData>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrinter>
 #include <QSpinBox>
+#include <QString>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -42,13 +47,26 @@ std::vector<std::string> TipNames(int tips) {
     return names;
 }
 
-// Where each word stands: page (from 0) and box, for every time it shows.
+// Where each tip's name stands: page (from 0) and box, for every time it
+// shows. Names that touch (large names at a close spacing) are read as one
+// word, which each of them stands in.
 std::multimap<std::string, std::pair<int, QRectF>> WordPlaces(const std::vector<test::PdfPageWords>& pages) {
+    static const std::regex name("T\\d{4}");
     std::multimap<std::string, std::pair<int, QRectF>> places;
     for (std::size_t page = 0; page < pages.size(); ++page)
         for (const test::PdfWord& word : pages[page].words)
-            places.emplace(word.text, std::pair{static_cast<int>(page), word.box});
+            for (auto at = std::sregex_iterator(word.text.begin(), word.text.end(), name); at != std::sregex_iterator();
+                 ++at)
+                places.emplace(at->str(), std::pair{static_cast<int>(page), word.box});
     return places;
+}
+
+// Whether any pixel of a page drawn is darker than the paper.
+bool HasInk(const QImage& page) {
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x)
+            if (qGray(page.pixel(x, y)) < 200) return true;
+    return false;
 }
 
 class TreePrintTest : public ::testing::Test {
@@ -70,6 +88,28 @@ protected:
             printable = printer.pageLayout().paintRect(QPageLayout::Point);
             return true;
         };
+    }
+
+    // What a print on several pages shows, at names of `fontSize` points:
+    // ink on every page, and each name of a tree of `tips` once, whole
+    // inside the printable part of its page; a name taller than that part
+    // opens a page, which shows it from its top.
+    void expectEveryPageInkedAndEveryNameOnce(const std::string& pdf, int tips, int fontSize) {
+        const std::vector<test::PdfPageWords> pages = test::PdfWords(pdf);
+        const std::vector<QImage> images = test::PdfPageImages(pdf, 20, folder / "page");
+        ASSERT_EQ(images.size(), pages.size());
+        for (std::size_t page = 0; page < images.size(); ++page)
+            EXPECT_TRUE(HasInk(images[page])) << "page " << page + 1 << " of " << pages.size() << " is blank";
+        // A font's lines are taller than its size, by less than half of it.
+        const bool namesFit = 1.5 * fontSize < printable.height();
+        const QRectF slack = printable.adjusted(-0.5, -0.5, 0.5, 0.5);
+        const auto places = WordPlaces(pages);
+        for (const std::string& name : TipNames(tips)) {
+            ASSERT_EQ(places.count(name), 1u) << name;
+            const auto [page, box] = places.find(name)->second;
+            EXPECT_TRUE(namesFit ? slack.contains(box) : slack.contains(box.topLeft()))
+                << name << " on page " << page + 1 << " at " << box.top() << " to " << box.bottom();
+        }
     }
 
     QApplication& app = test::EnsureQApplication();  // before any window
@@ -119,28 +159,136 @@ TEST_F(TreePrintTest, ThePaperAndOrientationChosenInTheDialogAreThoseOfThePrint)
 }
 
 // 900 names over pages: each shows once, whole inside a page's printable
-// part; at font size 8, and where the print's spacing differs from the
-// window's (6), and where names overlap their neighbours (14).
+// part, and no page is blank; at font size 8, and where the print's spacing
+// differs from the window's (6), and where names overlap their neighbours
+// (10, 14).
 TEST_F(TreePrintTest, EveryNameOfAPrintOnSeveralPagesIsWholeOnOnePage) {
     plot(900);
-    for (const int fontSize : {8, 6, 14}) {
+    for (const int fontSize : {8, 6, 10, 14}) {
         SCOPED_TRACE("font size " + std::to_string(fontSize));
         form.findChild<QSpinBox*>("UpDownFontSize")->setValue(fontSize);
         const std::string pdf = folder / "pages.pdf";
         printTo(pdf);
         trigger("FilePrintLarge");
-        const std::vector<test::PdfPageWords> pages = test::PdfWords(pdf);
-        ASSERT_GE(pages.size(), 4u);
-        const auto places = WordPlaces(pages);
-        for (const std::string& name : TipNames(900)) {
-            ASSERT_EQ(places.count(name), 1u) << name;
-            const QRectF box = places.find(name)->second.second;
-            EXPECT_TRUE(printable.adjusted(-0.5, -0.5, 0.5, 0.5).contains(box))
-                << name << " on page " << places.find(name)->second.first + 1 << " at " << box.top() << " to "
-                << box.bottom();
-        }
+        ASSERT_GE(test::PdfPageCount(pdf), 4);
+        expectEveryPageInkedAndEveryNameOnce(pdf, 900, fontSize);
     }
     EXPECT_TRUE(ui.messages.empty());
+}
+
+// Every font size the window offers, on each paper in each orientation, and
+// on a strip lower than the largest names: a print on several pages has ink
+// on every page and shows every name once, whole where it fits a page. One
+// paper and orientation a test, so that they run side by side.
+struct Paper {
+    const char* name;
+    QPageSize size;
+    QPageLayout::Orientation orientation;
+    QMarginsF millimetres;
+};
+
+void PrintTo(const Paper& paper, std::ostream* out) { *out << paper.name; }
+
+class TreePrintOnPaperTest : public TreePrintTest, public ::testing::WithParamInterface<Paper> {};
+
+TEST_P(TreePrintOnPaperTest, EveryPageHasInkAndEveryNameShowsAtEveryFontSize) {
+    constexpr int kTips = 100;
+    const Paper& paper = GetParam();
+    plot(kTips);
+    auto* fontSize = form.findChild<QSpinBox*>("UpDownFontSize");
+    for (int size = fontSize->minimum(); size <= fontSize->maximum(); ++size) {
+        SCOPED_TRACE("font size " + std::to_string(size));
+        fontSize->setValue(size);
+        const std::string pdf = folder / "pages.pdf";
+        printTo(pdf, [&](QPrinter& printer) {
+            printer.setPageSize(paper.size);
+            printer.setPageOrientation(paper.orientation);
+            printer.setPageMargins(paper.millimetres, QPageLayout::Millimeter);
+        });
+        trigger("FilePrintLarge");
+        expectEveryPageInkedAndEveryNameOnce(pdf, kTips, size);
+        if (HasFailure()) return;
+    }
+    EXPECT_TRUE(ui.messages.empty());
+}
+
+const QMarginsF kTenMillimetres(10, 10, 10, 10);
+const QPageSize kCustom(QSizeF(120, 160), QPageSize::Millimeter, "Custom");
+// A label strip, 15 mm printable across: names from about 30 points up are
+// taller than that.
+const QPageSize kStrip(QSizeF(25, 100), QPageSize::Millimeter, "Strip");
+
+INSTANTIATE_TEST_SUITE_P(
+    Papers, TreePrintOnPaperTest,
+    ::testing::Values(Paper{"A4", QPageSize(QPageSize::A4), QPageLayout::Portrait, kTenMillimetres},
+                      Paper{"A4across", QPageSize(QPageSize::A4), QPageLayout::Landscape, kTenMillimetres},
+                      Paper{"Letter", QPageSize(QPageSize::Letter), QPageLayout::Portrait, kTenMillimetres},
+                      Paper{"LetterAcross", QPageSize(QPageSize::Letter), QPageLayout::Landscape, kTenMillimetres},
+                      Paper{"A3", QPageSize(QPageSize::A3), QPageLayout::Portrait, kTenMillimetres},
+                      Paper{"A3across", QPageSize(QPageSize::A3), QPageLayout::Landscape, kTenMillimetres},
+                      Paper{"Custom", kCustom, QPageLayout::Portrait, kTenMillimetres},
+                      Paper{"CustomAcross", kCustom, QPageLayout::Landscape, kTenMillimetres},
+                      Paper{"StripAcross", kStrip, QPageLayout::Landscape, QMarginsF(5, 5, 5, 5)}),
+    [](const ::testing::TestParamInfo<Paper>& info) { return std::string(info.param.name); });
+
+// The words of a PDF with their places, to a hundredth of a point, page by
+// page: what two prints are compared by.
+std::string PrintedWords(const std::string& pdf) {
+    std::string text;
+    for (const test::PdfPageWords& page : test::PdfWords(pdf)) {
+        text += "page\n";
+        for (const test::PdfWord& word : page.words)
+            text += word.text + QString(" %1 %2 %3 %4\n")
+                                    .arg(word.box.left(), 0, 'f', 2)
+                                    .arg(word.box.top(), 0, 'f', 2)
+                                    .arg(word.box.right(), 0, 'f', 2)
+                                    .arg(word.box.bottom(), 0, 'f', 2)
+                                    .toStdString();
+    }
+    return text;
+}
+
+// A print lays the tree out from the window's settings and leaves them, and
+// the window's drawing, as they were: at font size 12 each print command,
+// given five times, prints the same pages each time, and the window shows
+// what it showed before, its node labels where they were. So does a copy as
+// a metafile.
+TEST_F(TreePrintTest, APrintLeavesTheWindowAsItWasSoTheSamePrintGivesTheSamePages) {
+    const auto labelPlaces = [this] {
+        std::vector<std::pair<double, double>> places;
+        for (const LabelInfo& label : form.Layout().NodeLabels)
+            if (label.Node) places.emplace_back(label.Node->Box.Left, label.Node->Box.Top);
+        return places;
+    };
+    for (const char* command : {"FilePrintLarge", "FilePrint1Page", "EditCopyEMF"}) {
+        SCOPED_TRACE(command);
+        plot(100);
+        form.findChild<QSpinBox*>("UpDownFontSize")->setValue(12);
+        const NaryLayout& layout = form.Layout();
+        const double spacing = layout.sngVertSpace, scale = layout.dblScaleX, width = layout.Picture.Width;
+        const QImage shown = form.PictureImage();
+        const auto places = labelPlaces();
+        std::string first;
+        for (int print = 1; print <= 5; ++print) {
+            SCOPED_TRACE("time " + std::to_string(print));
+            const std::string pdf = folder / "again.pdf";
+            printTo(pdf);
+            const bool copy = std::string(command) == "EditCopyEMF";
+            if (copy) ui.answerMessage(MsgResult::OK);
+            trigger(command);
+            const std::string output =
+                copy ? QApplication::clipboard()->mimeData()->data("image/emf").toBase64().toStdString()
+                     : PrintedWords(pdf);
+            ASSERT_FALSE(output.empty());
+            if (print == 1) first = output;
+            EXPECT_EQ(output, first);
+        }
+        EXPECT_EQ(layout.sngVertSpace, spacing);
+        EXPECT_EQ(layout.dblScaleX, scale);
+        EXPECT_EQ(layout.Picture.Width, width);
+        EXPECT_TRUE(form.PictureImage() == shown);
+        EXPECT_EQ(labelPlaces(), places);
+    }
 }
 
 // One page: 60 tips print at once, every name on the page; 900 would have

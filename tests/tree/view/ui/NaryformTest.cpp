@@ -374,12 +374,12 @@ TEST_F(NaryformTest, PrintingOnSeveralPagesDrawsEachPagesBandAtThePrintersResolu
         return true;
     };
     Trigger("FilePrintLarge");
-    const TreePicture& picture = form.Layout().Picture;
 
     // The plain road: the whole picture on every page, moved up to its band.
     const std::string whole = folder / "whole.pdf";
     QPrinter plain(QPrinter::HighResolution);
     SetUpA4Pdf(plain, whole);
+    const TreePicture picture = form.LargePrintPicture(plain);
     const double twipsPerDot = 1440.0 / plain.resolution();
     const std::vector<PrintBand> bands = Naryform::PageBandsOnPrinter(plain, picture);
     const int pages = static_cast<int>(bands.size());
