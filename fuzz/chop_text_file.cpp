@@ -2,8 +2,8 @@
 // first byte chooses the block size (1 to 64 bytes), the second the length of
 // the separator (0 to 3), taken from the bytes after it; the rest is the
 // file. The pieces, each without the line break the chop ends it with, give
-// the file back whole and in order, and every piece after the first starts
-// with the separator.
+// the file back whole and in order; with a separator, none is empty but the
+// one piece of an empty file.
 
 #include <cstddef>
 #include <cstdint>
@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int i = 1; fs::exists(pieces / ("chop" + std::to_string(i) + ".txt")); ++i) {
         const std::string piece = korvi::GetFileText((pieces / ("chop" + std::to_string(i) + ".txt")).string());
         Check(piece.size() >= 2 && piece.substr(piece.size() - 2) == "\r\n");
-        Check(i == 1 || piece.rfind(separator, 0) == 0);
+        Check(piece.size() > 2 || bytes.empty() || separator.empty());
         joined += piece.substr(0, piece.size() - 2);
     }
     Check(joined == bytes);

@@ -12,6 +12,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTextEdit>
 
 #include <algorithm>
@@ -31,6 +34,7 @@
 #include "app/commands/FileOpen_Click.h"
 #include "app/commands/ToolCommands.h"
 #include "app/frmStart.h"
+#include "app/tools/frmFileUtil.h"
 #include "foundation/ErrHandler.h"
 #include "foundation/Host.h"
 #include "phylo/clock/ui/ClockTreeChoice.h"
@@ -116,8 +120,9 @@ struct Road {
     std::function<void(frmStart&, test::ScriptedHost&, const std::string& path)> open;
     // The questions the road asks before it reads the file, answered so.
     std::vector<MsgResult> asksFirst = {};
-    // The road hands the path to an outside program, which reads it itself.
-    bool forAProgram = false;
+    // The case of a system file without an end is not the table's: an outside
+    // program reads the path itself, or the road's own tests hold it.
+    bool noSystemFile = false;
 };
 
 // File > Open files for analysis, or a drop of files, with its options
@@ -274,6 +279,20 @@ std::vector<Road> EveryRoad() {
                      },
                      {},
                      true});
+    roads.push_back({"File utility > chop", Outcome::Display,
+                     [](frmStart&, test::ScriptedHost&, const std::string& path) {
+                         const test::TempFolder pieces;
+                         frmFileUtil window;
+                         window.show();
+                         window.cboWhatToDo->setCurrentIndex(1);
+                         window.cboWhatToDo_Click();
+                         window.txtSource->setText(QString::fromStdString(path));
+                         window.txtDestinationDir->setText(QString::fromStdString(pieces.path()));
+                         window.txtSpec->setPlainText(">");
+                         test::Click(window, "cmdRun");
+                     },
+                     {},
+                     true});
     roads.push_back({"the GenBank index", Outcome::Index, [](frmStart&, test::ScriptedHost&, const std::string& path) {
                          GuardCommand([&] {
                              seqio::GBIndex index;
@@ -376,7 +395,7 @@ TEST_F(FileRoads, EveryRoadRefusesAPathThatIsNoReadableFileNamingItAndWhy) {
     };
     for (const SpecialPath& special : paths) {
         for (const Road& road : EveryRoad()) {
-            if (special.system && road.forAProgram) continue;
+            if (special.system && road.noSystemFile) continue;
             SCOPED_TRACE(std::string(road.name) + " of " + special.what);
             window->RichTextBox1()->setPlainText(QString::fromStdString(kBefore));
             ui.messages.clear();

@@ -20,6 +20,7 @@
 #include "seqio/buffer/SeqBufferIO.h"
 #include "seqio/databases/GBIndex.h"
 #include "seqio/formats/SeqText.h"
+#include "seqio/formats/TraceLib.h"
 #include "seqio/formats/cSeqFmt.h"
 #include "support/RunErrorChecks.h"
 #include "support/SilentFifo.h"
@@ -160,6 +161,11 @@ TEST(BadInput, PathsThatAreNoFilesAreRefusedByEverySequenceRoad) {
         {"format detection", [](const std::string& path) { RequireReadableFile("OpenSequenceFile", path); }},
         {"FASTA in blocks", [](const std::string& path) { ReadFASTAFile(path); }},
         {"a text format", [](const std::string& path) { ReadSeqFileText("ReadPhylip", path); }},
+        {"a trace file",
+         [](const std::string& path) {
+             TraceReading reading;
+             ReadTraceReading(path, reading);
+         }},
         {"the GenBank index",
          [](const std::string& path) {
              GBIndex index;

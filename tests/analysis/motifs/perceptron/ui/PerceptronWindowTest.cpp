@@ -343,10 +343,13 @@ TEST_F(PerceptronWindow, CancelAndFailuresLeaveTheWorkspaceAndTheDisplay) {
             ui_.answerFile("");
             Menu(w, entry);
         }
+        // A file that cannot be read is no file without sequences: the
+        // platform's error names it, with Retry.
         ui_.answerFile(bad + ".missing");
-        ui_.answerMessage(MsgResult::OK);
+        ui_.answerMessage(MsgResult::Abort);
         Menu(w, "PerceptronOpenTarget");
-        EXPECT_EQ(ui_.messages.back().text, "No sequence has been read.");
+        EXPECT_EQ(ui_.messages.back().text, "File not found\r\n\r\nFile: " + bad + ".missing");
+        EXPECT_EQ(ui_.messages.back().buttons, MsgButtons::AbortRetryIgnore);
         ui_.answerFile(pos_);
         ui_.answerMessage(MsgResult::OK);
         Menu(w, "FileLoadPrevious");
