@@ -265,7 +265,7 @@ TEST(ReadNHTreeWithSupport, ReadsSupportsAndPreparesTheText) {
 
     std::string unbalanced = "((a,b):[9]1,c;";
     EXPECT_FALSE(ReadNHTreeWithSupport(unbalanced, root, false, error, ""));
-    EXPECT_EQ(error, "Left and right parentheses do not match.");
+    EXPECT_EQ(error, "Error in input tree: Left and right parentheses do not match.");
     std::string noSemicolon = "(a,b)";
     EXPECT_REFUSAL(ReadNHTreeWithSupport(noSemicolon, root, false, error, ""));
 }
