@@ -169,7 +169,8 @@ struct LabelRewrite {
 LabelRewrite MoveLabelsIntoComments(std::string& tree) {
     LabelRewrite result;
     std::size_t rootClose = std::string::npos;
-    for (std::size_t close = FindInNewick(tree, ")"); close != std::string::npos; close = FindInNewick(tree, ")", close + 1))
+    for (std::size_t close = FindInNewick(tree, ")"); close != std::string::npos;
+         close = FindInNewick(tree, ")", close + 1))
         rootClose = close;
     std::string out;
     out.reserve(tree.size() + 16);

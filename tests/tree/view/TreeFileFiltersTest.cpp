@@ -193,7 +193,8 @@ TEST(TreeFileFilters, EachFilterKeepsItsKindOfTree) {
         const WindowTreeText tree = FilteredFileTree("tree.txt", c.text, c.filter);
         EXPECT_EQ(tree.type, c.type);
         EXPECT_EQ(tree.noBranch, c.noBranch);
-        NaryLayout layout([](const std::string& text) { return TextSize{100.0 * static_cast<double>(text.size()), 195}; });
+        NaryLayout layout(
+            [](const std::string& text) { return TextSize{100.0 * static_cast<double>(text.size()), 195}; });
         ASSERT_TRUE(layout.PrepareTree(tree.type, tree.newick, tree.noBranch, false, nullptr));
         layout.RedrawTree(false);
         EXPECT_EQ(layout.KeptTextExtension(), c.extension);
