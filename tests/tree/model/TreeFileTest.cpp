@@ -65,6 +65,8 @@ TEST(PrepareTreeString, Table) {
         {"((a:1,b:1)'x:y':0.5,c:1);", "((a:1,b:1):['x:y']0.5,c:1);", Type::NH, false},
         {"(('Al[pha':1,'B)':2):1,'c; d':3);", "(('Al[pha':1,'B)':2):1,'c;_d':3);", Type::NH, false},
         {"(('Homo sapiens', 'it''s  so'),c);", "(('Homo_sapiens','it''s__so'),c);", Type::NH, true},
+        // A quote in a support's comment opens no name.
+        {"((a:1,b:1):[it's 95]0.5,'c d':1);", "((a:1,b:1):[it's95]0.5,'c_d':1);", Type::MRC, true},
     };
     for (const auto& c : cases) {
         Type type = Type::Dated;
@@ -215,6 +217,8 @@ TEST(TranslateNexusTree, TranslateCases) {
         {"#NEXUS\nBEGIN TAXA;\nTITLE 'TREE t = (x,y);';\nEND;\nBEGIN NOTES;\nTREE u = (p,q);\nEND;\nBEGIN TREES;\n"
          "TREE t = ((a,b),c);\nEND;",
          "((a,b),c);"},
+        // A name may be a number, of another taxon even.
+        {"#NEXUS\nBEGIN TREES;\nTRANSLATE 1 2, 2 1;\nTREE t = (1,2);\nEND;", "(2,1);"},
         // A quoted word is never a keyword.
         {"#NEXUS\nBEGIN TREES;\nTRANSLATE 1 C, 2 D;\n'TRANSLATE' 1 A, 2 B;\n'TREE' u = (x,y);\nTREE t = (1,2);\nEND;",
          "(C,D);"},

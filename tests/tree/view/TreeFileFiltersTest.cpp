@@ -68,7 +68,8 @@ FilterOutcome Read(const std::string& path, TreeFileFilter filter) {
 }
 
 // Every filter over one file: the same refusal, or the same tree; the
-// consensus filter draws that tree as a consensus tree.
+// consensus filter draws that tree as a consensus tree. That kind is the one
+// difference between the filters: none other is documented.
 void ExpectFiltersAgree(const std::string& path) {
     SCOPED_TRACE(path);
     std::map<TreeFileFilter, FilterOutcome> outcomes;
