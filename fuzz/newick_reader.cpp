@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes to the Newick readers. A read either fails with a
-// RunError or gives a tree whose written text reads back to the same text.
+// RunError or gives a tree whose written text reads back to the same text;
+// the tree window's filters read the bytes as a tree file alike.
 
 #include <cstddef>
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include "tree/model/NHTreeRead.h"
 #include "tree/model/NarySupport.h"
 #include "tree/model/Phylogeny.h"
+#include "tree/view/TreeFileFilters.h"
 
 using namespace korvi::tree;
 
@@ -35,6 +37,36 @@ void CheckRoundTrip(const MyNode& root) {
     labelled += ";";
     if (!ReadNHTreeWithSupport(labelled, again, false, error, ""))
         __builtin_trap();
+}
+
+// What a filter of the tree window makes of a file: the tree it draws, or
+// its refusal.
+std::string FilterOutcome(const std::string& file, TreeFileFilter filter) {
+    try {
+        const WindowTreeText tree = FilteredFileTree("f", file, filter);
+        if (filter == TreeFileFilter::Consensus &&
+            (tree.type != TreeTypeNH0Dated1MRC2::MRC || !tree.noBranch))
+            __builtin_trap();
+        return tree.newick;
+    } catch (const korvi::RunError& e) {
+        return "refused: " + e.description();
+    }
+}
+
+// Every filter of the tree window refuses a file in the same words or draws
+// the same tree.
+void CheckFiltersAgree(const std::string& text) {
+    std::string file;
+    try {
+        file = TreeFileText(text, "f");
+    } catch (const korvi::RunError&) {
+        return;
+    }
+    const std::string first = FilterOutcome(file, TreeFileFilter::NewHampshire);
+    for (const TreeFileFilter filter :
+         {TreeFileFilter::Consensus, TreeFileFilter::MultipleTrees, TreeFileFilter::AllFiles})
+        if (FilterOutcome(file, filter) != first)
+            __builtin_trap();
 }
 
 }  // namespace
@@ -94,8 +126,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             CheckRoundTrip(*root);
     } catch (const korvi::RunError&) {
     }
+    CheckFiltersAgree(text);
     try {
-        // The tree window's reading of a tree file under each of its filters.
+        // A guide tree file's reading (ReadTreeFile).
         if (HoldsNewickTree(text) || IsNexusText(text)) {
             const std::string compact = CompactTreeText(text);
             if (ReadNHTree(compact, root, false, error, ""))

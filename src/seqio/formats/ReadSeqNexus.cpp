@@ -93,7 +93,7 @@ std::string ReduceGroups(const std::string& sequence) {
 
 // The name token at the start of a matrix line and the rest of the line.
 struct NameToken {
-    std::string name;       // as the sequence is called: without quotes and blanks
+    std::string name;       // as the sequence is called: without quotes, "_" for a blank
     std::string nexusName;  // the one NEXUS means, "_" as a blank
     std::string_view rest;
 };
@@ -111,11 +111,12 @@ NameToken SplitNameToken(const TextLine& line, const std::string& file) {
         end = word.end;
     }
     std::string meaning = NexusWordText(text, word);
-    const std::string name = WithoutBlanks(meaning);
     // NEXUS reads an unquoted "_" as a blank, so 'taxon one' and taxon_one
-    // are one name as the blocks of a matrix are matched. A quoted "_" counts
-    // as a blank too, so that a file that quotes a name in one block only
-    // still reads.
+    // are one name: the sequence is called taxon_one, as the trees and the
+    // TRANSLATE table of the file call it. A quoted "_" counts as a blank
+    // too, so that a file that quotes a name in one block only still reads.
+    std::replace(meaning.begin(), meaning.end(), ' ', '_');
+    const std::string name = meaning;
     std::replace(meaning.begin(), meaning.end(), '_', ' ');
     return {name, meaning, end >= text.size() ? std::string_view() : text.substr(end)};
 }

@@ -289,9 +289,11 @@ private:
             pos_ = close + 1;
         }
         const std::string length = ReadText();
-        if (!length.empty())
-            lastLength_ = length;
-        node.BranchLen = length.empty() ? 0.0 : LengthOf(length, [&node] { return OwnerOf(node); });
+        // Every writer of the labelled form gives the length after the label, as a plain tree does after its ":".
+        if (length.empty())
+            Malformed(source_, "a \":\" is not followed by a branch length.");
+        lastLength_ = length;
+        node.BranchLen = LengthOf(length, [&node] { return OwnerOf(node); });
     }
 
     // Text between the root's ")" and the ";": the root label of plain trees
@@ -349,12 +351,11 @@ void RootOnOutgroup(std::unique_ptr<MyNode>& root, const std::string& outgroup, 
 
 bool ReadLabelledTree(std::string& treeText, TreeForm form, std::unique_ptr<MyNode>& root, bool reRoot,
                       std::string& errorText, const std::string& outgroup, const char* source) {
-    std::string compact = treeText;
-    RemoveChars(compact, " ");
+    const std::string compact = CompactNewick(treeText);
     const std::size_t semicolon = compact.rfind(';');
     const TreeCounts counts = CountTree(compact, source);
     if (counts.open != counts.close) {
-        errorText = "Left and right parentheses do not match.";
+        errorText = "Error in input tree: Left and right parentheses do not match.";
         return false;
     }
     if (semicolon == std::string::npos)
@@ -451,6 +452,11 @@ std::size_t FindOutsideComments(std::string_view text, std::size_t from, const c
 }
 
 }  // namespace
+
+std::size_t FindInNewick(std::string_view text, std::string_view anyOf, std::size_t from) {
+    return FindOutsideComments(text, from, "FindInNewick",
+                               [anyOf](char c) { return anyOf.find(c) != std::string_view::npos; });
+}
 
 std::size_t NewickTreeEnd(std::string_view text, std::size_t from) {
     return FindOutsideComments(text, from, "NewickTreeEnd", [](char c) { return c == ';'; });

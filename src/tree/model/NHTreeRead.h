@@ -52,6 +52,12 @@ void ReverseParentChain(std::unique_ptr<MyNode>& root, MyNode& node);
 // points to the former root.
 void ReRootAtNode(std::unique_ptr<MyNode>& root, MyNode*& node);
 
+// The position of the first of the characters `anyOf` from `from` on outside
+// bracketed comments and quoted names (a "[" is found where a comment
+// begins); npos when there is none. An unclosed comment or quote before it
+// raises a refusal.
+std::size_t FindInNewick(std::string_view text, std::string_view anyOf, std::size_t from = 0);
+
 // The position of the ";" that ends the tree text begun at `from`: the first
 // one outside bracketed comments and quoted names, which may hold any
 // character; npos when there is none. An unclosed comment or quote raises a

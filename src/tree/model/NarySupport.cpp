@@ -38,20 +38,41 @@ std::vector<std::vector<std::string>> TranslateEntries(std::string_view text, co
     return entries;
 }
 
-// The TRANSLATE entries "number name". A name of several unquoted words
-// keeps them, one blank apart. Names enter the tree text in their Newick
-// form. An empty entry (",," or a comma before the ";") stands for nothing.
+// The text of an entry's words, one blank apart.
+std::string EntryText(const std::vector<std::string>& words) {
+    std::string text = words.front();
+    for (std::size_t k = 1; k < words.size(); ++k)
+        text += " " + words[k];
+    return text;
+}
+
+// An entry read by NEXUS's rules or refused: a number, then a name. A name
+// of several unquoted words keeps them, one blank apart; a number among them
+// tells entries whose commas are missing, which would make one taxon of all.
+void RequireEntryShape(const std::vector<std::string>& words) {
+    const std::string entry = EntryText(words);
+    if (words.size() == 1)
+        BadNexus("A TRANSLATE entry has a number and no name: " + words.front());
+    if (const std::string why = ControlCharacterProblem(entry, "in the TRANSLATE table"); !why.empty())
+        BadNexus(why);
+    if (std::any_of(words.begin() + 2, words.end(), [](const std::string& word) { return IsWholeNumber(word); }))
+        BadNexus("The TRANSLATE entry " + QuotedValue(entry) +
+                 " holds more than a number and a name. Entries are parted by commas, as in \"1 Alpha, 2 Beta\".");
+}
+
+// The TRANSLATE entries "number name". Names enter the tree text in their
+// Newick form. An empty entry (",," or a comma before the ";") stands for
+// nothing; a number given twice is refused, as it would name two taxa.
 std::unordered_map<std::string, std::string> TranslateTable(std::string_view text, const NexusCommand& command) {
     std::unordered_map<std::string, std::string> table;
     for (const std::vector<std::string>& words : TranslateEntries(text, command)) {
         if (words.empty())
             continue;
-        if (words.size() == 1)
-            BadNexus("A TRANSLATE entry has a number and no name: " + words.front());
-        std::string name = words[1];
-        for (std::size_t k = 2; k < words.size(); ++k)
-            name += " " + words[k];
-        table.emplace(words.front(), NewickName(name));
+        RequireEntryShape(words);
+        const std::vector<std::string> name(words.begin() + 1, words.end());
+        if (!table.emplace(words.front(), NewickName(EntryText(name))).second)
+            BadNexus("The TRANSLATE table gives the number " + QuotedValue(words.front()) +
+                     " twice. Each number stands for one taxon.");
     }
     return table;
 }
@@ -59,8 +80,7 @@ std::unordered_map<std::string, std::string> TranslateTable(std::string_view tex
 // One tree statement's Newick text: comments blanked, blanks and line breaks
 // removed, numbers of the table replaced by names as whole tip labels.
 std::string CleanTree(std::string_view tree, const std::unordered_map<std::string, std::string>& table) {
-    std::string clean = NexusWithoutComments(tree);
-    RemoveChars(clean, " \t\r\n");
+    const std::string clean = CompactNewick(NexusWithoutComments(tree));
     if (table.empty())
         return clean;
     return RewriteTipLabels(clean, [&](std::string_view tip) -> std::optional<std::string> {
@@ -72,10 +92,15 @@ std::string CleanTree(std::string_view tree, const std::unordered_map<std::strin
 }
 
 // The tree text of a TREE statement: from its "=" (the first outside
-// comments and quoted words) to its ";", that included.
+// comments and quoted words) to its ";", that included. A statement whose
+// last word is END lacks its ";": the block's END is no name of the root.
 std::string_view TreeStatementText(std::string_view text, const NexusCommand& command) {
+    const std::vector<NexusWord> words = NexusCommandWords(text, command);
+    if (!words.empty() &&
+        (IsNexusKeyword(text, words.back(), "END") || IsNexusKeyword(text, words.back(), "ENDBLOCK")))
+        BadNexus("A TREE statement is not closed by \";\" before the END of its block.");
     if (command.closed)
-        for (const NexusWord& word : NexusCommandWords(text, command))
+        for (const NexusWord& word : words)
             if (IsNexusMark(text, word, '='))
                 return text.substr(word.end, command.end + 1 - word.end);
     BadNexus("A TREE statement has no \"=\" or no closing \";\".");
@@ -143,23 +168,31 @@ struct LabelRewrite {
 
 LabelRewrite MoveLabelsIntoComments(std::string& tree) {
     LabelRewrite result;
-    const std::size_t rootClose = tree.rfind(')');
+    std::size_t rootClose = std::string::npos;
+    for (std::size_t close = FindInNewick(tree, ")"); close != std::string::npos;
+         close = FindInNewick(tree, ")", close + 1))
+        rootClose = close;
     std::string out;
     out.reserve(tree.size() + 16);
-    for (std::size_t i = 0; i < tree.size(); ++i) {
-        out += tree[i];
-        if (tree[i] != ')' || i == rootClose)
+    // Quoted names and comments are copied whole: a ")" or ":" in them is theirs.
+    for (std::size_t i = 0; i < tree.size();) {
+        const std::size_t close = FindInNewick(tree, ")", i);
+        out.append(tree, i, close == std::string::npos ? std::string::npos : close + 1 - i);
+        if (close == std::string::npos)
+            break;
+        i = close + 1;
+        if (close == rootClose)
             continue;
-        const std::size_t end = tree.find_first_of(":,();[", i + 1);
-        if (end == std::string::npos || tree[end] != ':' || end == i + 1)
+        const std::size_t end = FindInNewick(tree, ":,();[", i);
+        if (end == std::string::npos || tree[end] != ':' || end == i)
             continue;
-        const std::string label = tree.substr(i + 1, end - i - 1);
+        const std::string label = tree.substr(i, end - i);
         if (!result.found) {
             result.found = true;
             result.numeric = IsWholeNumber(label);
         }
         out += ":[" + (result.numeric ? PercentText(label) : label) + "]";
-        i = end;  // the ":" is written with the comment
+        i = end + 1;  // the ":" is written with the comment
     }
     tree.swap(out);
     return result;
@@ -200,15 +233,14 @@ bool PrepareTreeString(TreeTypeNH0Dated1MRC2& treeType, std::string& source, std
     // A comment may hold any character, ";" and "(" among them; a support
     // value in brackets stays for the clade values read below.
     std::string tree = WithoutNewickComments(std::string_view(source).substr(0, semicolon + 1));
-    const std::size_t open = tree.find('(');
+    const std::size_t open = FindInNewick(tree, "(");
     if (open == std::string::npos)
         Refuse(errnum::InvalidCall, "PrepareTreeString", "The tree text holds no \"(\" before its \";\".");
-    tree.erase(0, open);
-    RemoveChars(tree, " \t\r\n");
-    const std::size_t colon = tree.find(':');
+    tree = CompactNewick(std::string_view(tree).substr(open));
+    const std::size_t colon = FindInNewick(tree, ":");
     if (colon == std::string::npos)
         noBranch = true;
-    if (tree.find('[', colon == std::string::npos ? 0 : colon) != std::string::npos) {
+    if (FindInNewick(tree, "[", colon == std::string::npos ? 0 : colon) != std::string::npos) {
         treeType = TreeTypeNH0Dated1MRC2::MRC;  // clade values already in brackets
         noBranch = true;
     } else {

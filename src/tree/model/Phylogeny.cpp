@@ -273,8 +273,7 @@ std::string FileTreesText(const std::string& text) {
 std::string CompactTreeText(std::string text) {
     // Blanks part a NEXUS file's keywords and may stand in comments beside
     // ";" or ")": the trees and comments are taken out before the blanks.
-    text = FileTreesText(text);
-    RemoveChars(text, "\r\n ");
+    text = CompactNewick(FileTreesText(text));
     RemoveLabelsWhereFound(text);
     return text;
 }
@@ -286,8 +285,14 @@ std::string UnreadableTreeFileSentence(const std::string& path, const std::strin
            " Please correct the tree or choose another file.";
 }
 
-std::string ReadTreeFileText(const std::string& path) {
-    std::string text = GetFileTextOrRaise(path);
+std::string ReadTreeFileText(const std::string& path) { return TreeFileText(GetFileTextOrRaise(path), path); }
+
+std::string TreeFileText(std::string text, const std::string& path) {
+    if (const std::string wide = WideTextProblem(text); !wide.empty())
+        Refuse(errnum::InvalidCall, "ReadTreeFileText", "The file " + path + " cannot be read as a tree file: " + wide);
+    // Editors that save UTF-8 may begin the file with its byte-order mark.
+    if (text.starts_with("\xEF\xBB\xBF"))
+        text.erase(0, 3);
     if (TrimWhiteSpace(text).empty())
         Refuse(errnum::InvalidCall, "ReadTreeFileText", "The file " + path + " seems empty. Please try another file.");
     bool holdsTree = false;

@@ -87,13 +87,18 @@ std::string CompactTreeText(std::string text);
 // it), made CompactTreeText; "" for an empty file.
 std::string ReadTreeFile(const std::string& path);
 
-// The text of a tree file the user chose, as it is in the file, read as
-// GetFileTextOrRaise reads it (a path that is not a readable regular file is
-// refused, or raises the platform's error, naming it). A file that holds no
+// The text of a tree file the user chose, as it is in the file after its
+// UTF-8 byte-order mark, read as GetFileTextOrRaise reads it (a path that is
+// not a readable regular file is refused, or raises the platform's error,
+// naming it). Text two or four bytes to a character is refused naming its
+// width. A file that holds no
 // tree is refused in words that name it: an empty file, a text without a
 // Newick tree (a comment before it may hold any character), a NEXUS file
 // whose trees cannot be read.
 std::string ReadTreeFileText(const std::string& path);
+
+// ReadTreeFileText's reading of the text of the file at `path`.
+std::string TreeFileText(std::string text, const std::string& path);
 
 // The sentence that refuses a tree file whose tree cannot be read, for this
 // reason of the tree reader's.

@@ -49,7 +49,7 @@ std::string WideTextProblem(std::string_view text) {
            " bytes to a character; please save the tree file as plain (ASCII or UTF-8) text.";
 }
 
-std::string ControlCharacterProblem(std::string_view tree) {
+std::string ControlCharacterProblem(std::string_view tree, std::string_view where) {
     const std::size_t at =
         static_cast<std::size_t>(std::find_if(tree.begin(), tree.end(), IsControl) - tree.begin());
     if (at == tree.size())
@@ -66,7 +66,7 @@ std::string ControlCharacterProblem(std::string_view tree) {
         std::snprintf(code, sizeof code, "\\x%02X", static_cast<unsigned>(static_cast<unsigned char>(c)));
         shown += code;
     }
-    return "The name " + QuotedValue(shown) + " in the tree holds a control character (code " +
+    return "The name " + QuotedValue(shown) + " " + std::string(where) + " holds a control character (code " +
            std::to_string(static_cast<unsigned char>(tree[at])) +
            "), which no tree program reads as part of a name. Please remove it from the file.";
 }
@@ -104,6 +104,24 @@ std::string NewickName(std::string_view name) {
 
 void RemoveChars(std::string& text, std::string_view chars) {
     std::erase_if(text, [&](char c) { return chars.find(c) != std::string_view::npos; });
+}
+
+std::string CompactNewick(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    bool quoted = false;  // '' inside a quoted name closes and reopens it, which keeps its blanks alike
+    bool comment = false;  // a quote in a comment opens no name
+    for (const char c : text) {
+        if (c == '\'' && !comment)
+            quoted = !quoted;
+        else if (!quoted && (c == '[' || c == ']'))
+            comment = c == '[';
+        const bool blank = c == ' ' || c == '\t' || c == '\r' || c == '\n';
+        if (!quoted && blank)
+            continue;
+        out += quoted && blank ? '_' : c;
+    }
+    return out;
 }
 
 std::vector<std::string> BlankSeparatedParts(const std::string& text) {

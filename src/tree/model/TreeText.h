@@ -33,8 +33,9 @@ std::string WideTextProblem(std::string_view text);
 
 // Why a control character (a NUL byte in a name, say) cannot stand in the tree
 // text; "" when there is none. The sentence shows the name that holds it, the
-// character written as its code.
-std::string ControlCharacterProblem(std::string_view tree);
+// character written as its code, and says where the name stands ("in the
+// tree", "in the TRANSLATE table").
+std::string ControlCharacterProblem(std::string_view tree, std::string_view where = "in the tree");
 
 // True when the whole text (blanks around it aside) is one finite number.
 bool IsWholeNumber(std::string_view text);
@@ -50,6 +51,13 @@ bool IsNewickReserved(char c);
 std::string NewickName(std::string_view name);
 
 void RemoveChars(std::string& text, std::string_view chars);
+
+// Tree text on one line: blanks, TABs and line breaks removed outside quoted
+// names; each inside one becomes "_", the character NEXUS and Newick read
+// as a blank in an unquoted name, so that a taxon has one name whether a
+// file quotes it with a blank or writes it with "_" (as the matrices of
+// NEXUS files name it). An unclosed quote runs to the end.
+std::string CompactNewick(std::string_view text);
 // Parts of the text between runs of blanks.
 std::vector<std::string> BlankSeparatedParts(const std::string& text);
 

@@ -155,8 +155,7 @@ bool ReadTreeOfType(TreeTypeNH0Dated1MRC2 type, const std::string& TreeStr, std:
     std::string text = TreeStr;
     switch (type) {
     case TreeTypeNH0Dated1MRC2::NH:
-        if (const auto bracket = text.find('['); bracket != std::string::npos)
-            text = StripTreeComments(text, bracket);
+        // The reader passes comments by itself, and a "[" in a quoted name is a letter of it.
         return ReadNHTree(text, root, false, reason, "");
     case TreeTypeNH0Dated1MRC2::Dated:
         return ReadNHTreeForDisplay(text, root, reason, "");

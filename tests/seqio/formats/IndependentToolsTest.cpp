@@ -180,7 +180,7 @@ TEST(IndependentTools, FilesWrittenHereAreReadByThem) {
 
 // NEXUS reads "_" as a blank: a taxon quoted with a blank in one block and
 // written with "_" in the next is one taxon, as Biopython reads it (EMBOSS
-// seqret refuses the file). Names lose their blanks here, a documented rule.
+// seqret refuses the file). A blank in a name is kept as "_", its NEXUS form.
 TEST(IndependentTools, NexusBlocksMatchBlankAndUnderscoreAsBiopythonDoes) {
     test::TempFolder temp;
     const std::string text =
@@ -195,7 +195,7 @@ TEST(IndependentTools, NexusBlocksMatchBlankAndUnderscoreAsBiopythonDoes) {
         const std::vector<std::string> fields = SplitAt(line, "\t");
         if (fields.size() != 4u || fields[1] != "biopython") continue;
         ASSERT_NE(fields[2], "ERROR") << line;
-        bioNames.push_back(ReplaceAll(fields[2], " ", ""));
+        bioNames.push_back(ReplaceAll(fields[2], " ", "_"));
         bioSeqs.push_back(fields[3]);
     }
     ASSERT_EQ(bioNames.size(), 3u) << test::ReadWholeFile(temp / "read");

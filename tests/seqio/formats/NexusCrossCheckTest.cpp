@@ -77,8 +77,8 @@ const Shape kShapes[] = {
      false},
 };
 
-// What the oracle script printed: "file by reader" -> the names (blanks
-// removed, as names are kept here) and sequences it found.
+// What the oracle script printed: "file by reader" -> the names (a blank
+// as "_", as names are kept here) and sequences it found.
 std::map<std::string, std::pair<Names, Names>> OracleRows(const std::string& printed) {
     std::map<std::string, std::pair<Names, Names>> found;
     std::istringstream lines(printed);
@@ -89,7 +89,7 @@ std::map<std::string, std::pair<Names, Names>> OracleRows(const std::string& pri
             continue;
         }
         auto& [names, seqs] = found[fields[0] + " by " + fields[1]];
-        names.push_back(ReplaceAll(fields[2], " ", ""));
+        names.push_back(ReplaceAll(fields[2], " ", "_"));
         seqs.push_back(fields[3]);
     }
     return found;

@@ -33,14 +33,14 @@ TEST(NexusFiles, ReadsTheFirstMatrix) {
         {"bare INTERLEAVE: blocks", "#NEXUS\nbegin data; dimensions ntax=2 nchar=8;\nformat interleave missing=-;\nmatrix\na ACGT\nb ACGA\n\na TTTT\nb CCCC\n;\n",
          {"a", "b"}, {"ACGTTTTT", "ACGACCCC"}},
         {"quoted names", "#NEXUS\ndimensions ntax=2 nchar=4;\nmatrix\n'Homo sapiens' ACGT\n'Homo' ACGA\n;\n",
-         {"Homosapiens", "Homo"}, {"ACGT", "ACGA"}},
+         {"Homo_sapiens", "Homo"}, {"ACGT", "ACGA"}},
         {"comments, also across lines", "#NEXUS\ndimensions ntax=1 nchar=4;\nmatrix [here]\na AC[GG\nGG]GT\n;\n",
          {"a"}, {"ACGT"}},
         {"groups in braces; a group counts one in sequential reading",
          "#NEXUS\ndimensions ntax=2 nchar=5;\nmatrix\na A{AG}C\n{CT}G\nb {ac}CGTA\n;\n", {"a", "b"}, {"ARCYG", "?CGTA"}},
         {"TABs and CR", "#NEXUS\rdimensions ntax=1 nchar=4;\rmatrix\ra\tAC GT\r;\r", {"a"}, {"ACGT"}},
         // "_" outside quotes is a blank: each pair below names one taxon.
-        {"quoted with a blank, then with _", kBlankThenUnderscore, {"taxonone", "taxon_two", "taxonthree"},
+        {"quoted with a blank, then with _", kBlankThenUnderscore, {"taxon_one", "taxon_two", "taxon_three"},
          {"ACGTACGTGGCCAATT", "ACGTTCGTGGCCTATT", "ACGAACGTGGCCGATT"}},
         {"_ first, then quoted with a blank", "#NEXUS\ndimensions ntax=2 nchar=4;\nformat interleave;\nmatrix\n"
          "Homo_sapiens AC\nPan GT\n'Homo sapiens' GT\n'Pan' AC\n;\n", {"Homo_sapiens", "Pan"}, {"ACGT", "GTAC"}},
@@ -50,6 +50,8 @@ TEST(NexusFiles, ReadsTheFirstMatrix) {
         // quoted name that holds one sets nothing.
         {"INTERLEAVE in a title", "#NEXUS\nbegin data;\ntitle 'interleave test';\ndimensions ntax=2 nchar=4;\nmatrix\n"
          "a AC\nGT\nb ACGA\n;\n", {"a", "b"}, {"ACGT", "ACGA"}},
+        {"quoted keywords", "#NEXUS\ndimensions 'NTAX'=1 ntax=2 'NCHAR'=9 nchar=4;\nformat 'interleave';\n'matrix' x;\n"
+         "matrix\na AC\nGT\nb ACGA\n;\n", {"a", "b"}, {"ACGT", "ACGA"}},
         {"INTERLEAVE=NO after another setting", "#NEXUS\ndimensions ntax=2 nchar=4;\nformat missing=? interleave = no;\n"
          "matrix\na AC\nGT\nb ACGA\n;\n", {"a", "b"}, {"ACGT", "ACGA"}},
         {"MATRIX and NTAX= in a title and a comment", "#NEXUS\nbegin data; title 'MATRIX; NTAX=9';\n[NCHAR=7; MATRIX]\n"
@@ -117,7 +119,7 @@ TEST(NexusFiles, WritesADataBlock) {
     EXPECT_TRUE(changes.empty());
     const SeqRecords back = ReadPAUPStr(text, "");
     EXPECT_EQ(back.sSeq, (Names{tLine, tLine, tLine}));
-    EXPECT_EQ(back.sSeqName, (Names{"a", "bb", "Homosa"}));
+    EXPECT_EQ(back.sSeqName, (Names{"a", "bb", "Homo_sa"}));
 
     // Names in the comment block are not taken for commands.
     const SeqRecords odd = ReadPAUPStr(NEXUSText({"ACGT", "ACGA"}, {"MATRIX", "NCHAR=9"}, 2, 4, 7, true, "AA", changes), "");

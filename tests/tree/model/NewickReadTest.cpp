@@ -265,9 +265,15 @@ TEST(ReadNHTreeWithSupport, ReadsSupportsAndPreparesTheText) {
 
     std::string unbalanced = "((a,b):[9]1,c;";
     EXPECT_FALSE(ReadNHTreeWithSupport(unbalanced, root, false, error, ""));
-    EXPECT_EQ(error, "Left and right parentheses do not match.");
+    EXPECT_EQ(error, "Error in input tree: Left and right parentheses do not match.");
     std::string noSemicolon = "(a,b)";
     EXPECT_REFUSAL(ReadNHTreeWithSupport(noSemicolon, root, false, error, ""));
+    // A ":" without its length is refused as a plain tree refuses it, a support before it or not.
+    for (const char* lengthLeftOut : {"((a,b):,c);", "((a,b):[95],c);"}) {
+        std::string text = lengthLeftOut;
+        const CaughtError caught = test::Raised([&] { ReadNHTreeWithSupport(text, root, false, error, ""); });
+        EXPECT_EQ(caught.description, "Error in input tree: a \":\" is not followed by a branch length.") << lengthLeftOut;
+    }
 }
 
 TEST(ReadNHTreeForDisplay, InnerNodesHaveNoParentLink) {

@@ -1,4 +1,5 @@
 #include <filesystem>
+#include <functional>
 #include <fstream>
 
 #include <gtest/gtest.h>
@@ -6,6 +7,8 @@
 #include "support/RunErrorChecks.h"
 #include "support/TempFolder.h"
 #include "tree/build/mEvolverTree.h"
+#include "seqio/formats/ReadSeqNexus.h"
+#include "tree/model/NHTreeRead.h"
 #include "tree/model/NarySupport.h"
 #include "tree/model/Phylogeny.h"
 #include "tree/view/NaryLayout.h"
@@ -53,6 +56,17 @@ TEST(PrepareTreeString, Table) {
          Type::NH, false},
         {"[written by hand; (a,b) first]\n((a,b),c);", "((a,b),c);", Type::NH, true},
         {"((a:1,b:1):[95]0.5[a note, then;],c:1);", "((a:1,b:1):[95]0.5,c:1);", Type::MRC, true},
+        // Text before the first "(": a byte-order mark, the count line of a user-tree file.
+        {"\xEF\xBB\xBF((a,b),c);", "((a,b),c);", Type::NH, true},
+        {"2\n((a:1,b:1):0.5,c:1);\n((a:1,b:1):0.5,c:1);\n", "((a:1,b:1):0.5,c:1);", Type::NH, false},
+        // A quoted name or label is read whole, whatever it holds; a blank in
+        // it is "_", as in an unquoted name.
+        {"((a,b)'x:y',c);", "((a,b)'x:y',c);", Type::NH, true},
+        {"((a:1,b:1)'x:y':0.5,c:1);", "((a:1,b:1):['x:y']0.5,c:1);", Type::NH, false},
+        {"(('Al[pha':1,'B)':2):1,'c; d':3);", "(('Al[pha':1,'B)':2):1,'c;_d':3);", Type::NH, false},
+        {"(('Homo sapiens', 'it''s  so'),c);", "(('Homo_sapiens','it''s__so'),c);", Type::NH, true},
+        // A quote in a support's comment opens no name.
+        {"((a:1,b:1):[it's 95]0.5,'c d':1);", "((a:1,b:1):[it's95]0.5,'c_d':1);", Type::MRC, true},
     };
     for (const auto& c : cases) {
         Type type = Type::Dated;
@@ -72,6 +86,43 @@ TEST(PrepareTreeString, Table) {
               "paste it in a word-processing document).");
     source = "no tree;";
     EXPECT_REFUSAL(PrepareTreeString(type, source, prepared, noBranch, error));
+}
+
+// Quoted names and labels reach the tree window as their files write them
+// (a blank as "_"), whether the tree is drawn as a plain or a consensus tree.
+TEST(PrepareTreeString, QuotedNamesAndLabelsReachTheWindowWhole) {
+    const struct {
+        const char* source;
+        std::vector<std::string> captions;  // of the nodes, in pre-order
+    } cases[] = {
+        {"((A,B)'x:y',C);", {"", "x:y", "A", "B", "C"}},
+        {"((A,B)xy,C);", {"", "xy", "A", "B", "C"}},
+        {"(('Al[pha':1,B:2):1,C:3);", {"", "", "Al[pha", "B", "C"}},
+        {"(('Homo sapiens',Pan_troglodytes),'it''s');", {"", "", "Homo_sapiens", "Pan_troglodytes", "it's"}},
+    };
+    for (const auto& c : cases)
+        for (const bool consensus : {false, true}) {
+            SCOPED_TRACE(std::string(c.source) + (consensus ? " as a consensus tree" : ""));
+            Type type = Type::NH;
+            bool noBranch = false;
+            std::string source = c.source, prepared, error;
+            ASSERT_TRUE(PrepareTreeString(type, source, prepared, noBranch, error));
+            std::unique_ptr<MyNode> root;
+            std::string reason;
+            ASSERT_TRUE(ReadTreeForWindow(consensus ? Type::MRC : type, prepared, root, reason)) << reason;
+            std::vector<std::string> captions;
+            std::vector<const MyNode*> stack{root.get()};
+            while (!stack.empty()) {
+                const MyNode* node = stack.back();
+                stack.pop_back();
+                captions.push_back(node->Caption);
+                for (auto child = node->Children.rbegin(); child != node->Children.rend(); ++child)
+                    stack.push_back(child->get());
+            }
+            std::vector<std::string> expected = c.captions;
+            if (consensus) expected[1] = "";  // a consensus tree shows supports, not labels
+            EXPECT_EQ(captions, expected);
+        }
 }
 
 // The ASCII text in UTF-16 with its byte-order mark.
@@ -166,6 +217,16 @@ TEST(TranslateNexusTree, TranslateCases) {
         {"#NEXUS\nBEGIN TAXA;\nTITLE 'TREE t = (x,y);';\nEND;\nBEGIN NOTES;\nTREE u = (p,q);\nEND;\nBEGIN TREES;\n"
          "TREE t = ((a,b),c);\nEND;",
          "((a,b),c);"},
+        // A name may be a number, of another taxon even.
+        {"#NEXUS\nBEGIN TREES;\nTRANSLATE 1 2, 2 1;\nTREE t = (1,2);\nEND;", "(2,1);"},
+        // A quoted word is never a keyword.
+        {"#NEXUS\nBEGIN TREES;\nTRANSLATE 1 C, 2 D;\n'TRANSLATE' 1 A, 2 B;\n'TREE' u = (x,y);\nTREE t = (1,2);\nEND;",
+         "(C,D);"},
+        // A label glued to the root's ")" is its name; END after a blank is the block's (refused below).
+        {"#NEXUS\nBEGIN TREES;\nTREE t = ((a,b),c)end;\nEND;", "((a,b),c)end;"},
+        // A blank in a quoted name is "_", in the TRANSLATE table and in the tree alike.
+        {"#NEXUS\nBEGIN TREES;\nTRANSLATE 1 'Homo sapiens', 2 Pan_troglodytes;\nTREE t = ((1,2),'Gorilla gorilla');\nEND;",
+         "((Homo_sapiens,Pan_troglodytes),'Gorilla_gorilla');"},
     };
     for (const auto& c : cases) {
         std::string text = c.text;
@@ -178,6 +239,67 @@ TEST(TranslateNexusTree, TranslateCases) {
                             "#NEXUS\nBEGIN TREES;\nTREE t [a note = (1,2);\nEND;"}) {
         std::string text = bad;
         EXPECT_REFUSAL(TranslateNexusTree(text)) << bad;
+    }
+}
+
+// Shapes outside NEXUS's rules that would read as other names are refused in
+// words: no tree is drawn with a name made of several entries, a number
+// left for a name or the block's END for the root's name.
+TEST(TranslateNexusTree, ShapesOutsideItsRulesAreRefusedInWords) {
+    const auto trees = [](const std::string& translate, const std::string& end) {
+        return "#NEXUS\nbegin trees;\ntranslate " + translate + ";\ntree t1 = ((1,2),3)" + end;
+    };
+    const struct {
+        std::string text, says;
+    } cases[] = {
+        {trees("1 Alpha 2 Beta 3 Gamma", ";\nend;\n"),
+         "The TRANSLATE entry \"1 Alpha 2 Beta 3 Gamma\" holds more than a number and a name. Entries are parted by "
+         "commas, as in \"1 Alpha, 2 Beta\"."},
+        {trees("1 Alpha, 2 Beta 3 Gamma", ";\nend;\n"), "The TRANSLATE entry \"2 Beta 3 Gamma\" holds more than"},
+        {trees("1 Alpha, 2 Beta, 3 Gamma", "\nend;\n"),
+         "A TREE statement is not closed by \";\" before the END of its block."},
+        {trees("1 Alpha, 2 Beta, 3 Gamma", " endblock;\n"), "A TREE statement is not closed by \";\""},
+        {trees("1 Alpha, 2 Beta, 1 Gamma", ";\nend;\n"),
+         "The TRANSLATE table gives the number \"1\" twice. Each number stands for one taxon."},
+        {trees(std::string("1 Alpha, 2\0 Beta, 3 Gamma", 25), ";\nend;\n"),
+         "The name \"2\\x00 Beta\" in the TRANSLATE table holds a control character (code 0)"},
+        {trees(std::string("1 Alpha, 2 Be\x01ta, 3 Gamma", 27), ";\nend;\n"), "holds a control character (code 1)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::string text = c.text;
+        const CaughtError caught = test::Raised([&] { TranslateNexusTree(text); });
+        EXPECT_TRUE(caught.refusal);
+        EXPECT_NE(caught.description.find(c.says), std::string::npos) << caught.description;
+        EXPECT_EQ(test::Raised([&] { NexusTrees(c.text); }).description, caught.description);
+    }
+}
+
+// One name for a taxon on every road of one NEXUS file: its matrix, its
+// TRANSLATE table and its trees, however each writes the name (quoted with
+// a blank, or with "_"), so that the trees' tips are the sequences' names.
+TEST(NexusTrees, TipsAreTheNamesOfTheFilesMatrix) {
+    const std::string file =
+        "#NEXUS\nbegin data;\ndimensions ntax=4 nchar=4;\nmatrix\n'Homo sapiens' ACGT\nPan_troglodytes ACGA\n"
+        "'Gorilla gorilla' ACCA\n'Xenopeltis_unicolor' ACCC\n;\nend;\nbegin trees;\n"
+        "translate 1 'Homo sapiens', 2 'Pan troglodytes', 3 Gorilla_gorilla, 4 'Xenopeltis unicolor';\n"
+        "tree numbers = (((1,2),3),4);\n"
+        "tree names = ((('Homo sapiens',Pan_troglodytes),'Gorilla gorilla'),Xenopeltis_unicolor);\nend;\n";
+    const std::vector<std::string> names = {"Homo_sapiens", "Pan_troglodytes", "Gorilla_gorilla", "Xenopeltis_unicolor"};
+    EXPECT_EQ(seqio::ReadPAUPStr(file, "taxa.nex").sSeqName, names);
+    const std::vector<std::string> trees = SplitTreeList(NexusTrees(file));
+    ASSERT_EQ(trees.size(), 2u);
+    for (const std::string& tree : trees) {
+        std::unique_ptr<MyNode> root;
+        std::string reason;
+        ASSERT_TRUE(ReadNHTree(tree, root, false, reason, "")) << reason;
+        std::vector<std::string> tips;
+        const std::function<void(const MyNode&)> collect = [&](const MyNode& node) {
+            if (node.Tip) tips.push_back(node.Caption);
+            for (const auto& child : node.Children) collect(*child);
+        };
+        collect(*root);
+        EXPECT_EQ(tips, names) << tree;
     }
 }
 

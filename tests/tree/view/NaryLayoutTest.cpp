@@ -212,7 +212,7 @@ TEST(NaryLayout, UnreadableTextIsRefusedWithTheReadersReason) {
                              "Please correct the tree text.");
     EXPECT_EQ(e.context, "\"((A,B);\"");
     EXPECT_EQ(TreeReadProblem(Type::NH, "((A,B);"), "Error in input tree: Left and right parentheses do not match.");
-    EXPECT_EQ(TreeReadProblem(Type::MRC, "((A,B);"), "Left and right parentheses do not match.");
+    EXPECT_EQ(TreeReadProblem(Type::MRC, "((A,B);"), "Error in input tree: Left and right parentheses do not match.");
     EXPECT_EQ(TreeReadProblem(Type::NH, "((A,B),C);"), "");
 }
 

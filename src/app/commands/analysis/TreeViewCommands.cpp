@@ -26,6 +26,7 @@
 #include "tree/model/Phylogeny.h"
 #include "tree/model/ui/frmRobinsonFoulds.h"
 #include "tree/view/NaryLayout.h"
+#include "tree/view/TreeFileFilters.h"
 #include "tree/view/ui/frmUserTree.h"
 
 namespace korvi::app {
@@ -33,10 +34,6 @@ namespace korvi::app {
 namespace {
 
 using tree::TreeTypeNH0Dated1MRC2;
-
-// The filters of "View Tree Files", in the order whose index decides how the
-// chosen file is read.
-enum class TreeFileKind { NewHampshire = 1, Consensus = 2, MultipleTrees = 3, AllFiles = 4 };
 
 void ShowTree(TreeTypeNH0Dated1MRC2 type, const std::string& newick, bool noBranch) {
     TreeShowRequest request;
@@ -60,6 +57,13 @@ PreparedTree Prepare(std::string text) {
     return tree;
 }
 
+// The text of the tree file the user chose (tree::ReadTreeFileText).
+std::string ChosenFileText(AnalysisRun& run, const std::string& path) {
+    std::string text;
+    run.step([&] { text = tree::ReadTreeFileText(path); });
+    return text;
+}
+
 // The trees of a tree file the user chose, as every road reads them
 // (tree::ReadTreeFileText): a NEXUS file's translated, Newick as it is.
 std::string ChosenTreesText(AnalysisRun& run, const std::string& path) {
@@ -68,32 +72,13 @@ std::string ChosenTreesText(AnalysisRun& run, const std::string& path) {
     return text;
 }
 
-// The tree of the file as the chosen filter reads it (ordinary or NEXUS text
-// prepared as a pasted tree, or the whole file as one consensus tree or,
-// under "All Files", one ordinary tree), or nothing when the user was told
-// why the tree window cannot draw one from it.
-std::optional<PreparedTree> DrawableFileTree(AnalysisRun& run, const std::string& path, TreeFileKind kind) {
-    std::string text;
-    run.step([&] { text = tree::ReadTreeFileText(path); });
-    PreparedTree tree;
-    std::string problem;
-    const std::optional<CaughtError> caught = CatchRunError([&] {
-        if (kind == TreeFileKind::NewHampshire) {
-            tree = Prepare(TrimWhiteSpace(text));
-        } else {
-            tree.newick = tree::CompactTreeText(text);
-            tree.type = kind == TreeFileKind::Consensus ? TreeTypeNH0Dated1MRC2::MRC : TreeTypeNH0Dated1MRC2::NH;
-            tree.noBranch = kind == TreeFileKind::Consensus;
-        }
-        problem = tree::TreeReadProblem(tree.type, tree.newick);
-    });
-    if (caught) {
-        if (!caught->refusal) RaiseAgain(*caught);
-        problem = caught->description;
-    }
-    if (problem.empty()) return tree;
-    Decline(tree::UnreadableTreeFileSentence(path, problem));
-    return std::nullopt;
+// The tree of the file's text as the filter draws it; a file it cannot draw
+// is refused in a box that names it and ends the command.
+tree::WindowTreeText FileTree(AnalysisRun& run, const std::string& path, const std::string& text,
+                              tree::TreeFileFilter filter) {
+    tree::WindowTreeText tree;
+    run.step([&] { tree = tree::FilteredFileTree(path, text, filter); });
+    return tree;
 }
 
 // A star tree of the loaded names, or the tree of a file the user picks,
@@ -108,10 +93,9 @@ std::string StartingTree(AnalysisRun& run) {
     }
     const std::string path = FileDialogPick("Open tree file", "dnd,tre,mrc,nhm", 1, oIni().DefaultOpenDir(), "");
     if (path.empty()) return {};
-    std::optional<PreparedTree> tree = DrawableFileTree(run, path, TreeFileKind::NewHampshire);
-    if (!tree) return {};
-    if (!tree->noBranch) tree::RemoveBranchLen(tree->newick);
-    return tree->newick;
+    tree::WindowTreeText tree = FileTree(run, path, ChosenFileText(run, path), tree::TreeFileFilter::NewHampshire);
+    if (!tree.noBranch) tree::RemoveBranchLen(tree.newick);
+    return tree.newick;
 }
 
 // The trees of the file, each ending in ";" (one-against-many: the tree of
@@ -163,26 +147,26 @@ void PhylViewTree_Click(AnalysisRun& run) {
         "New Hampshire Format (treefile *.DND *.dnd);;Majority-rule consensus tree (*.MRC *.mrc);;File with "
         "multiple trees in N-H format (*.nhm *.NHM);;All Files (*)";
     request.initialDir = oIni().DefaultOpenDir();
-    int kind = 1;
+    int kind = static_cast<int>(tree::TreeFileFilter::NewHampshire);
     request.chosenFilterIndex = &kind;
     const std::optional<std::string> chosen = host().openFile(request);
     if (!chosen || chosen->empty()) return;  // a cancel ends the command quietly
     const std::string path = *chosen;
     seqio::sSeqFile() = path;
-    if (kind == static_cast<int>(TreeFileKind::MultipleTrees)) {
-        std::string trees;
-        run.step([&] { trees = tree::ReadTreeFileText(path); });
-        run.showReport(trees);
-        host().message("The trees have been retrieved. To display individual trees, copy one and choose Edit > "
-                       "Paste tree in a tree window.",
-                       MsgButtons::OK, MsgIcon::None);
+    const auto chosenKind = static_cast<tree::TreeFileFilter>(kind);
+    std::string trees = ChosenFileText(run, path);
+    const tree::WindowTreeText tree = FileTree(run, path, trees, chosenKind);
+    if (chosenKind != tree::TreeFileFilter::MultipleTrees) {
+        ShowTree(tree.type, tree.newick, tree.noBranch);
         return;
     }
-    const TreeFileKind filter = kind == static_cast<int>(TreeFileKind::NewHampshire) ? TreeFileKind::NewHampshire
-                                : kind == static_cast<int>(TreeFileKind::Consensus)  ? TreeFileKind::Consensus
-                                                                                      : TreeFileKind::AllFiles;
-    if (const std::optional<PreparedTree> tree = DrawableFileTree(run, path, filter))
-        ShowTree(tree->type, tree->newick, tree->noBranch);
+    // A file whose lines end in a lone CR would show as one line.
+    if (const std::string lineBreak = DetectLineBreak(trees); !lineBreak.empty())
+        trees = ReplaceAll(trees, lineBreak, kCrLf);
+    run.showReport(trees);
+    host().message("The trees have been retrieved. To display individual trees, copy one and choose Edit > "
+                   "Paste tree in a tree window.",
+                   MsgButtons::OK, MsgIcon::None);
 }
 
 void PhylPasteTree_Click(AnalysisRun&) {

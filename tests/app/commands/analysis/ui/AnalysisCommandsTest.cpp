@@ -327,6 +327,58 @@ TEST_F(AnalysisCommands, TreesComeFromTheClipboardOrAFile) {
     EXPECT_EQ(Display(), "before");
 }
 
+// Each filter of "View Tree Files" asks the tree window for its kind of
+// tree: the consensus filter for a consensus tree without branch lengths, the
+// others for the kind the tree's labels tell. "File with multiple trees"
+// shows the file's lines (a lone CR ends one too) after the same check, and
+// refuses wide text as the others do.
+TEST_F(AnalysisCommands, EachTreeFilterDrawsItsKindOfTreeOrShowsTheFilesLines) {
+    enum Filter { NewHampshire = 1, Consensus = 2, MultipleTrees = 3, AllFiles = 4 };
+    test::TempFolder folder;
+    std::ofstream(folder / "consensus.mrc") << "((A:[100]0.1,B:[100]0.1):[95]0.1,(C:[100]0.1,D:[100]0.1):[60]0.1);\n";
+    std::ofstream(folder / "plain.dnd") << "((A:0.1,B:0.2):0.05,(C:0.3,D:0.4):0.06);\n";
+    const struct {
+        const char* file;
+        Filter filter;
+        int treeType;  // 0 an ordinary tree, 2 a consensus tree
+        bool drawBranchLengths;
+    } cases[] = {
+        {"consensus.mrc", Consensus, 2, false}, {"consensus.mrc", NewHampshire, 2, false},
+        {"consensus.mrc", AllFiles, 2, false},  {"plain.dnd", Consensus, 2, false},
+        {"plain.dnd", NewHampshire, 0, true},   {"plain.dnd", AllFiles, 0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " under filter " + std::to_string(c.filter));
+        ui.trees.clear();
+        ui.answerFile(folder / c.file, c.filter);
+        window->runCommand("PhylViewTree");
+        ASSERT_EQ(ui.trees.size(), 1u);
+        EXPECT_EQ(ui.trees[0].treeType, c.treeType);
+        EXPECT_EQ(ui.trees[0].drawBranchLengths, c.drawBranchLengths);
+    }
+
+    std::ofstream(folder / "cr.nex") << "#NEXUS\rbegin trees;\rtree t1 = ((A,B),C);\rend;\r";
+    ui.answerFile(folder / "cr.nex", MultipleTrees);
+    ui.answerMessage(MsgResult::OK);
+    window->runCommand("PhylViewTree");
+    EXPECT_EQ(Display(), "#NEXUS\nbegin trees;\ntree t1 = ((A,B),C);\nend;\n");
+    EXPECT_EQ(ui.messages.back().text.rfind("The trees have been retrieved.", 0), 0u) << ui.messages.back().text;
+
+    std::string wide = "\xFF\xFE";
+    for (const char letter : std::string("((A,B),C);\n")) wide += std::string{letter, '\0'};
+    std::ofstream(folder / "wide.dnd", std::ios::binary) << wide;
+    ui.messages.clear();
+    ui.answerFile(folder / "wide.dnd", MultipleTrees);
+    ui.answerMessage(MsgResult::OK);
+    window->runCommand("PhylViewTree");
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, "The file " + folder / "wide.dnd" +
+                                       " cannot be read as a tree file: the text is UTF-16, two bytes to a character; "
+                                       "please save the tree file as plain (ASCII or UTF-8) text.");
+    EXPECT_EQ(ui.messages[0].buttons, MsgButtons::OK);
+    EXPECT_EQ(Display(), "#NEXUS\nbegin trees;\ntree t1 = ((A,B),C);\nend;\n") << "the display as it was";
+}
+
 // Trees of other taxa cannot share bipartitions: one plain box names the
 // taxon, before any program runs, and the display stays.
 TEST_F(AnalysisCommands, BipartitionsOfTreesOfOtherTaxaAreRefusedNamingTheTaxon) {
