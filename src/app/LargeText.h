@@ -171,7 +171,7 @@ private:
     std::string path_;
     std::string absolutePath_;  // the path as opened, whatever folder is current later
     std::string piece_;         // the file's piece being indexed, its room kept from piece to piece
-    FileIdentity file_;        // the file as opened
+    FileIdentity file_;         // the file as opened
     std::uint64_t size_ = 0;
 
     std::vector<Entry> entries_{{0, 0}};

@@ -25,6 +25,7 @@ struct FileIdentity {
     bool operator==(const FileIdentity&) const = default;
 };
 
+// The identity a stat() or fstat() of the file gave.
 FileIdentity IdentityOf(const struct stat& info);
 
 // The identity of the file an open descriptor reads; a failure raises the

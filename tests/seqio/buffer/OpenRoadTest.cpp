@@ -478,5 +478,33 @@ TEST_F(OpenRoad, PostProcessInPlaceAppendsTheHeldCopy) {
     EXPECT_EQ(window.recent.at(0).path, "f.fas");
 }
 
+// The sequence open of a quality-score file (a title, then numbers) and of a
+// FASTA file with TABs in its sequence lines, as the user meets them: the
+// first refused in words naming the file, the second read without the TABs.
+TEST_F(OpenRoad, QualityScoresAreRefusedAndTabsAreNoResidues) {
+    tSeq() = MakeBuffer({"keep"}, {"ACGU"});
+    const SeqBuffer before = tSeq();
+    {
+        NoticeHost ui;
+        UseHost use(ui);
+        RecordingBufferWindow window;
+        WriteWholeFile(folder / "s.qual", ">s1\n10 20 30 40\n");
+        const CaughtError e = test::Raised([&] { seqio::OpenSequenceFile(window, folder / "s.qual"); });
+        EXPECT_TRUE(e.refusal);
+        EXPECT_EQ(e.description, "\"" + folder / "s.qual" +
+                                     "\": the record \"s1\" holds numbers where its sequence should be: this looks "
+                                     "like a file of quality scores, not of sequences. Please open the sequence file "
+                                     "itself.");
+        EXPECT_EQ(tSeq(), before);
+    }
+    NoticeHost ui;
+    UseHost use(ui);
+    RecordingBufferWindow window;
+    window.answerType(0);
+    WriteWholeFile(folder / "tabs.fas", ">a\nACGUAC\t\tGUACGU\n \t \t\n>b\nACGUACGUACGA\n");
+    EXPECT_TRUE(seqio::OpenSequenceFile(window, folder / "tabs.fas"));
+    EXPECT_EQ(tSeq().sSeq, (Strings{"ACGUACGUACGU", "ACGUACGUACGA"}));
+}
+
 }  // namespace
 }  // namespace korvi::test
