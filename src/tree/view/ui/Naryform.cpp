@@ -488,11 +488,12 @@ void Naryform::NodeLabel_Click(std::size_t Index) {
 // ---- printing ------------------------------------------------------------------
 
 bool Naryform::SetUpPrinter(QPrinter& printer) {
-    // A4 (else Letter) until the user chooses other paper in the dialog; a
-    // cancel there is the user's choice, not an error.
+    // A4 (else Letter) until the user chooses other paper in a print dialog,
+    // then what was chosen last; a cancel there is the user's choice, not an
+    // error.
     if (!printer.setPageSize(QPageSize(QPageSize::A4)))
         printer.setPageSize(QPageSize(QPageSize::Letter));
-    return PrintDialog(printer);
+    return ChoosePrinter(printer, PrintDialog);
 }
 
 void Naryform::FilePrint1Page_Click() {
