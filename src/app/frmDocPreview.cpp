@@ -19,6 +19,7 @@
 #include "foundation/DisplayText.h"
 #include "foundation/ErrHandler.h"
 #include "foundation/Host.h"
+#include "foundation/ui/PrintDialog.h"
 #include "foundation/ui/QtText.h"
 #include "foundation/ui/WinAPI.h"
 

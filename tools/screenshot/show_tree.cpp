@@ -1,9 +1,13 @@
 // Shows the tree window with a 20-taxon tree (scale bar on) until it is
-// closed, for tools/screenshot-tree.sh; with --emf FILE it also writes the
-// tree as an enhanced metafile first.
+// closed, for tools/screenshot-tree.sh; with --emf FILE it writes the tree
+// as an enhanced metafile instead, and with --print FILE SIZE it prints the
+// tree on several A4 pages into the PDF file FILE with names of SIZE points.
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QPrinter>
+#include <QSpinBox>
 #include <filesystem>
 #include <string>
 
@@ -37,6 +41,16 @@ int main(int argc, char* argv[]) {
         korvi::tree::clsEMF writer(std::filesystem::path(argv[2]).parent_path().string());
         form.Layout().BuildTreeMetafile(writer, true);
         std::filesystem::rename(writer.GetEmfFileName(), argv[2]);
+        return 0;
+    }
+    if (argc == 4 && std::string(argv[1]) == "--print") {
+        form.findChild<QSpinBox*>("UpDownFontSize")->setValue(std::stoi(argv[3]));
+        form.PrintDialog = [file = QString::fromLocal8Bit(argv[2])](QPrinter& printer) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(file);
+            return true;
+        };
+        form.findChild<QAction*>("FilePrintLarge")->trigger();
         return 0;
     }
     form.show();

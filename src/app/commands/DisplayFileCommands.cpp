@@ -29,6 +29,7 @@
 #include "foundation/TempFiles.h"
 #include "foundation/WinAPI.h"
 #include "foundation/clsIni.h"
+#include "foundation/ui/PrintDialog.h"
 #include "foundation/ui/QtText.h"
 #include "foundation/ui/RichTextBox.h"
 
@@ -77,24 +78,6 @@ void PrintReplacingFile(QPrinter& printer, const std::function<void(QPrinter&)>&
 // The margins that a print of the display leaves inside the printer's page.
 constexpr double kPrintMarginInches = 2 / 2.54;
 
-// What the print dialog was last left at; the next print and the preview
-// start from it.
-struct PrintSetup {
-    QPrinter::OutputFormat format;
-    QString printerName;
-    QPageLayout layout;
-    int resolution;
-};
-std::optional<PrintSetup>& LastPrintSetup() {
-    static std::optional<PrintSetup> setup;
-    return setup;
-}
-
-void RememberPrintSetup(const QPrinter& printer) {
-    LastPrintSetup() = PrintSetup{printer.outputFormat(), printer.printerName(), printer.pageLayout(),
-                                  printer.resolution()};
-}
-
 void PrintPages(QPrinter& printer, PrintedPages& pages) {
     QPainter painter;
     if (!painter.begin(&printer))
@@ -106,15 +89,6 @@ void PrintPages(QPrinter& printer, PrintedPages& pages) {
 }
 
 }  // namespace
-
-void SetUpAsLastPrint(QPrinter& printer) {
-    const std::optional<PrintSetup>& setup = LastPrintSetup();
-    if (!setup) return;
-    printer.setOutputFormat(setup->format);
-    if (setup->format == QPrinter::NativeFormat) printer.setPrinterName(setup->printerName);
-    printer.setResolution(setup->resolution);
-    printer.setPageLayout(setup->layout);
-}
 
 QRectF PrintBody(const QPrinter& printer) {
     const double margin = kPrintMarginInches * printer.resolution();
@@ -245,9 +219,8 @@ void FilePrint_Click(QTextEdit& display, const PrinterChooser& choosePrinter) {
         LargeTextView* view = LargeViewOf(display);
         QPrinter printer(QPrinter::HighResolution);
         // The selection alone is printed, whatever range the dialog offers.
-        SetUpAsLastPrint(printer);
-        if (!choosePrinter(printer, view ? view->hasSelection() : display.textCursor().hasSelection())) return;
-        RememberPrintSetup(printer);
+        const bool selection = view ? view->hasSelection() : display.textCursor().hasSelection();
+        if (!ChoosePrinter(printer, [&](QPrinter& chosen) { return choosePrinter(chosen, selection); })) return;
         PrintReplacingFile(printer, [&](QPrinter& into) {
             if (view)
                 view->print(into, PrintBody(into));

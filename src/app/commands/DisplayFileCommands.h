@@ -30,10 +30,6 @@ using PrinterChooser = std::function<bool(QPrinter& printer, bool hasSelection)>
 // one, otherwise the whole text, with the display's fonts and colours.
 std::unique_ptr<QTextDocument> DocumentToPrint(const QTextEdit& display);
 
-// Sets the printer up as the last print dialog left its printer: the same
-// printer or PDF, page, orientation, margins and resolution; before the
-// first print, the printer's own defaults.
-void SetUpAsLastPrint(QPrinter& printer);
 // The part of the printer's page that a print of the display writes in:
 // its page (less the printer's margins) less 2 cm each side, in the
 // printer's pixels.

@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QSlider>
+#include <QTimer>
 #include <QTest>
 #include <QUrl>
 
@@ -25,6 +26,7 @@
 #include "app/frmThank.h"
 #include "app/mMain.h"
 #include "foundation/DataFolder.h"
+#include "foundation/ui/DesktopPages.h"
 #include "foundation/ui/FixedPitchFont.h"
 #include "foundation/ui/WinAPI.h"
 #include "foundation/ui/frmMyMsgBox.h"
@@ -95,6 +97,21 @@ private:
     std::optional<std::string> old_;
 };
 
+// A desktop of the test's own: its folder alone on the path, holding the
+// stand-in xdg-mime that `script` writes for it, and no $BROWSER.
+class StandInDesktop {
+public:
+    explicit StandInDesktop(const std::function<std::string(const test::TempFolder&)>& script) {
+        test::WriteWholeFile(folder / "xdg-mime", script(folder));
+        std::filesystem::permissions(folder / "xdg-mime", std::filesystem::perms::owner_all);
+    }
+    test::TempFolder folder;
+
+private:
+    const EnvSwap path_{"PATH", folder.path()};
+    const EnvSwap browser_{"BROWSER", std::nullopt};
+};
+
 TEST_F(HelpWindowsTest, F1OpensTheHelpPageFromTheProgramsFolderWhateverTheCurrentFolder) {
     test::TempFolder elsewhere;
     const auto previous = std::filesystem::current_path();
@@ -112,48 +129,128 @@ TEST_F(HelpWindowsTest, F1OpensTheHelpPageFromTheProgramsFolderWhateverTheCurren
     EXPECT_EQ(test::ReadWholeFile(page), test::ReadWholeFile(std::string(KORVI_SOURCE_DIR) + "/doc/help/index.html"));
 }
 
-TEST_F(HelpWindowsTest, F1WithoutABrowserSaysWhereTheHelpIsAndHowToReadIt) {
+// The pages the program shows through the desktop, by their commands: the
+// help (F1) and the home page (Tools), each with what its box calls it.
+struct ShownPage {
+    const char* command;
+    std::function<std::string()> path;
+    const char* what;
+    const char* title;
+};
+const ShownPage kShownPages[] = {{"HelpGeneral", HelpFilePath, "the help", "General Help"},
+                                 {"InetKQ", HomePagePath, "the home page", "KORVI home page"}};
+
+void RunPageCommand(const ShownPage& page) {
+    if (std::string(page.command) == "InetKQ")
+        InetKQ_Click(true);
+    else
+        HelpGeneral_Click();
+}
+
+TEST_F(HelpWindowsTest, WithoutABrowserTheHelpAndTheHomePageSayWhereTheyAreAndHowToReadThem) {
     struct Case {
         bool viewerOnPath;
         bool desktopNamesOne;
         bool openerTakesFiles;  // false: the offscreen desktop starts nothing
         bool pageShown;
     };
-    for (const Case c : {Case{false, false, true, false}, Case{false, true, true, true}, Case{true, false, false, false},
-                         Case{true, false, true, true}}) {
-        SCOPED_TRACE(std::to_string(c.viewerOnPath) + std::to_string(c.desktopNamesOne) +
-                     std::to_string(c.openerTakesFiles));
+    for (const ShownPage& page : kShownPages) {
+        for (const Case c : {Case{false, false, true, false}, Case{false, true, true, true},
+                             Case{true, false, false, false}, Case{true, false, true, true}}) {
+            SCOPED_TRACE(std::string(page.command) + " " + std::to_string(c.viewerOnPath) +
+                         std::to_string(c.desktopNamesOne) + std::to_string(c.openerTakesFiles));
+            test::ScriptedHost scripted;
+            test::UseHost useScripted{scripted};
+            std::optional<OpenedUrls> opened;
+            if (c.openerTakesFiles) opened.emplace();
+            HtmlViewerPresent = [&] { return c.viewerOnPath; };
+            int desktopAsked = 0;
+            AskDesktopForHtmlViewer = [&](const ViewerAnswer& answer) {
+                ++desktopAsked;
+                answer(c.desktopNamesOne);
+            };
+            if (!c.pageShown) scripted.answerMessage(MsgResult::OK);
+            RunPageCommand(page);
+
+            EXPECT_EQ(desktopAsked, c.viewerOnPath ? 0 : 1);
+            if (c.pageShown) {
+                EXPECT_TRUE(scripted.messages.empty());
+                ASSERT_EQ(opened->urls.size(), 1u);
+                EXPECT_EQ(opened->urls[0].toLocalFile().toStdString(), page.path());
+                continue;
+            }
+            if (opened) {
+                EXPECT_TRUE(opened->urls.empty());  // never handed to an opener that shows nothing
+            }
+            ASSERT_EQ(scripted.messages.size(), 1u);
+            EXPECT_EQ(scripted.messages[0].text, NoBrowserMessage(page.what, page.path()));
+            EXPECT_EQ(scripted.messages[0].title, page.title);
+        }
+    }
+    for (const auto& [what, subject] : {std::pair{"the help", "The help"}, std::pair{"the home page", "The home page"}}) {
+        const std::string text = NoBrowserMessage(what, "/opt/korvi/share/help/index.html");
+        EXPECT_TRUE(text.starts_with(std::string("No web browser was found to show ") + what + ". " + subject +
+                                     " is the file\r\n/opt/korvi/share/help/index.html\r\n"))
+            << text;
+        EXPECT_NE(text.find("any web browser"), std::string::npos);
+        EXPECT_NE(text.find("as text"), std::string::npos);
+    }
+}
+
+// A desktop that never says which program shows web pages: a stand-in
+// xdg-mime, alone on the path, that waits for an answer on its input, which
+// never comes. The command returns while the question is open and the window
+// goes on taking clicks; the question's time limit, once its timer has
+// fired, ends the stand-in and brings the box that says why the page is not
+// shown.
+TEST_F(HelpWindowsTest, ADesktopThatNeverAnswersGetsTheBoxOnceTheLimitIsReached) {
+    for (const ShownPage& page : kShownPages) {
+        SCOPED_TRACE(page.command);
+        const StandInDesktop desktop([](const test::TempFolder& folder) {
+            return "#!/bin/sh\necho $$ > '" + folder / "pid" + "'\nread answer\n";
+        });
+        OpenedUrls opened;
+        HtmlViewerPresent = machineCheck;
+        DesktopAnswerLimitMs = 300;
         test::ScriptedHost scripted;
         test::UseHost useScripted{scripted};
-        std::optional<OpenedUrls> opened;
-        if (c.openerTakesFiles) opened.emplace();
-        HtmlViewerPresent = [&] { return c.viewerOnPath; };
-        int desktopAsked = 0;
-        AskDesktopForHtmlViewer = [&](const ViewerAnswer& answer) {
-            ++desktopAsked;
-            answer(c.desktopNamesOne);
-        };
-        if (!c.pageShown) scripted.answerMessage(MsgResult::OK);
-        HelpGeneral_Click();
+        scripted.answerMessage(MsgResult::OK);
+        frmStart window;
+        QPushButton elsewhere("somewhere else in the window", &window);
+        int clicks = 0;
+        QObject::connect(&elsewhere, &QPushButton::clicked, [&] { ++clicks; });
 
-        EXPECT_EQ(desktopAsked, c.viewerOnPath ? 0 : 1);
-        if (c.pageShown) {
-            EXPECT_TRUE(scripted.messages.empty());
-            ASSERT_EQ(opened->urls.size(), 1u);
-            EXPECT_EQ(opened->urls[0].toLocalFile().toStdString(), HelpFilePath());
-            continue;
+        const auto questions = [] { return qApp->findChildren<QProcess*>(Qt::FindDirectChildrenOnly); };
+        const QList<QProcess*> before = questions();
+        RunPageCommand(page);
+        EXPECT_TRUE(scripted.messages.empty()) << "the window waited for the desktop";
+        const QList<QProcess*> asked = questions();
+        const auto question = std::find_if(asked.begin(), asked.end(), [&](QProcess* q) { return !before.contains(q); });
+        ASSERT_NE(question, asked.end()) << "the desktop was never asked";
+        auto* limit = (*question)->findChild<QTimer*>("DesktopAnswerLimit");
+        ASSERT_NE(limit, nullptr);
+        EXPECT_TRUE(limit->isActive());
+        EXPECT_EQ(limit->interval(), DesktopAnswerLimitMs);
+        bool limitReached = false;
+        QObject::connect(limit, &QTimer::timeout, [&] { limitReached = true; });
+        for (int click = 0; click < 3; ++click) {
+            QMetaObject::invokeMethod(&elsewhere, &QPushButton::click, Qt::QueuedConnection);
+            QCoreApplication::processEvents();
         }
-        if (opened) {
-            EXPECT_TRUE(opened->urls.empty());  // never handed to an opener that shows nothing
-        }
+        EXPECT_EQ(clicks, 3);
+
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !scripted.messages.empty(); }, 120000)) << "no word came";
+        EXPECT_TRUE(limitReached) << "the box came before the limit";
         ASSERT_EQ(scripted.messages.size(), 1u);
-        EXPECT_EQ(scripted.messages[0].text, NoBrowserHelpMessage(HelpFilePath()));
-        EXPECT_EQ(scripted.messages[0].title, "General Help");
+        EXPECT_EQ(scripted.messages[0].text, NoBrowserMessage(page.what, page.path()));
+        EXPECT_TRUE(opened.urls.empty());
+        // The stand-in was ended (before it could say who it is, on a busy
+        // machine), not left waiting.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return questions().size() == before.size(); }, 60000));
+        if (const std::string pid = test::ReadWholeFile(desktop.folder / "pid"); !pid.empty()) {
+            EXPECT_FALSE(std::filesystem::exists("/proc/" + std::to_string(std::stoi(pid)))) << "xdg-mime is left running";
+        }
     }
-    const std::string text = NoBrowserHelpMessage("/opt/korvi/share/help/index.html");
-    EXPECT_NE(text.find("\r\n/opt/korvi/share/help/index.html\r\n"), std::string::npos);
-    EXPECT_NE(text.find("any web browser"), std::string::npos);
-    EXPECT_NE(text.find("as text"), std::string::npos);
 }
 
 // A desktop that is slow to say which program shows web pages: a stand-in
@@ -163,14 +260,12 @@ TEST_F(HelpWindowsTest, F1WithoutABrowserSaysWhereTheHelpIsAndHowToReadIt) {
 TEST_F(HelpWindowsTest, F1LeavesTheWindowAnsweringWhileTheDesktopIsAsked) {
     for (const std::string& answer : {std::string(""), std::string("firefox-esr.desktop\n")}) {
         SCOPED_TRACE("the desktop answers \"" + answer + "\"");
-        test::TempFolder desktop;
-        const std::string asked = desktop / "asked", given = desktop / "answer";
-        test::WriteWholeFile(desktop / "xdg-mime", "#!/bin/sh\n: > '" + asked + "'\nn=0\nwhile [ ! -e '" + given +
-                                                       "' ] && [ $n -lt 2400 ]; do /bin/sleep 0.05; n=$((n+1)); "
-                                                       "done\n/bin/cat '" + given + "' 2>/dev/null\n");
-        std::filesystem::permissions(desktop / "xdg-mime", std::filesystem::perms::owner_all);
-        const EnvSwap path("PATH", desktop.path());
-        const EnvSwap browser("BROWSER", std::nullopt);
+        const StandInDesktop desktop([](const test::TempFolder& folder) {
+            return "#!/bin/sh\n: > '" + folder / "asked" + "'\nn=0\nwhile [ ! -e '" + folder / "answer" +
+                   "' ] && [ $n -lt 2400 ]; do /bin/sleep 0.05; n=$((n+1)); done\n/bin/cat '" + folder / "answer" +
+                   "' 2>/dev/null\n";
+        });
+        const std::string asked = desktop.folder / "asked", given = desktop.folder / "answer";
         OpenedUrls opened;
         HtmlViewerPresent = machineCheck;  // the opener's stand-in leaves the question to the machine
         // The stand-in answers only when the test has clicked: on a loaded
@@ -202,7 +297,7 @@ TEST_F(HelpWindowsTest, F1LeavesTheWindowAnsweringWhileTheDesktopIsAsked) {
             << "the desktop's answer came to nothing";
         if (answer.empty()) {
             ASSERT_EQ(scripted.messages.size(), 1u);
-            EXPECT_EQ(scripted.messages[0].text, NoBrowserHelpMessage(HelpFilePath()));
+            EXPECT_EQ(scripted.messages[0].text, NoBrowserMessage("the help", HelpFilePath()));
             EXPECT_TRUE(opened.urls.empty());
         } else {
             EXPECT_TRUE(scripted.messages.empty());
@@ -216,11 +311,7 @@ TEST_F(HelpWindowsTest, F1LeavesTheWindowAnsweringWhileTheDesktopIsAsked) {
 // answer: one question, and one page or message, not one for each press. The
 // stand-in desktop answers once the test closes its input.
 TEST_F(HelpWindowsTest, F1PressedAgainWhileTheDesktopIsAskedAsksOnceAndAnswersOnce) {
-    test::TempFolder desktop;
-    test::WriteWholeFile(desktop / "xdg-mime", "#!/bin/sh\nread answer\necho \"$answer\"\n");
-    std::filesystem::permissions(desktop / "xdg-mime", std::filesystem::perms::owner_all);
-    const EnvSwap path("PATH", desktop.path());
-    const EnvSwap browser("BROWSER", std::nullopt);
+    const StandInDesktop desktop([](const test::TempFolder&) { return "#!/bin/sh\nread answer\necho \"$answer\"\n"; });
     OpenedUrls opened;
     HtmlViewerPresent = machineCheck;
     DesktopAnswerLimitMs = 600000;
@@ -242,7 +333,7 @@ TEST_F(HelpWindowsTest, F1PressedAgainWhileTheDesktopIsAskedAsksOnceAndAnswersOn
     for (QProcess* question : questions()) question->closeWriteChannel();
     ASSERT_TRUE(QTest::qWaitFor([&] { return questions().size() == before; }, 120000)) << "the desktop never answered";
     ASSERT_EQ(scripted.messages.size(), 1u);
-    EXPECT_EQ(scripted.messages[0].text, NoBrowserHelpMessage(HelpFilePath()));
+    EXPECT_EQ(scripted.messages[0].text, NoBrowserMessage("the help", HelpFilePath()));
     EXPECT_TRUE(opened.urls.empty());
 }
 

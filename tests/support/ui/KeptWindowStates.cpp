@@ -3,6 +3,7 @@
 #include "analysis/genomics/ui/frmPMF.h"
 #include "analysis/motifs/perceptron/ui/frmPerceptron.h"
 #include "analysis/simulation/ui/frmEvolver.h"
+#include "foundation/ui/PrintDialog.h"
 #include "phylo/ml/ui/frmDNAMLPlus.h"
 #include "seqio/buffer/MultSetData.h"
 #include "sequence/editing/ui/frmSeqManipulate.h"
@@ -21,6 +22,7 @@ void ForgetKeptWindowStates() {
     seqio::tMultSet() = {};
     analysis::simulation::frmEvolver::ForgetKeptState();
     analysis::genomics::frmPMF::ForgetKeptDigest();
+    LastPrintSetup().reset();
 }
 
 }  // namespace korvi::test

@@ -10,20 +10,20 @@
 #include <functional>
 #include <vector>
 
-#include "app/commands/HelpCommands.h"
+#include "foundation/ui/DesktopPages.h"
 
 namespace korvi::test {
 
 class OpenedUrls : public QObject {
     Q_OBJECT
 public:
-    OpenedUrls() : viewerCheck_(app::HtmlViewerPresent) {
-        app::HtmlViewerPresent = [] { return true; };
+    OpenedUrls() : viewerCheck_(HtmlViewerPresent) {
+        HtmlViewerPresent = [] { return true; };
         for (const char* scheme : kSchemes) QDesktopServices::setUrlHandler(scheme, this, "open");
     }
     ~OpenedUrls() override {
         for (const char* scheme : kSchemes) QDesktopServices::unsetUrlHandler(scheme);
-        app::HtmlViewerPresent = viewerCheck_;
+        HtmlViewerPresent = viewerCheck_;
     }
     Q_INVOKABLE void open(const QUrl& url) { urls.push_back(url); }
     std::vector<QUrl> urls;

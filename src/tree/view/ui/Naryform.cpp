@@ -36,6 +36,7 @@
 #include "foundation/RaiseError.h"
 #include "foundation/StrUtil.h"
 #include "foundation/TempFiles.h"
+#include "foundation/ui/DesktopPages.h"
 #include "foundation/ui/PrintDialog.h"
 #include "foundation/ui/QtHost.h"
 #include "foundation/ui/QtText.h"
@@ -67,11 +68,6 @@ bool WritePictureFile(const std::string& path, const QByteArray& bytes) {
 constexpr double kTwips = Naryform::kTwipsPerPixel;
 constexpr double kTwipsPerInch = 1440;
 constexpr double kTwipsPerPoint = 20;
-
-std::function<void(int)>& HelpHandler() {
-    static std::function<void(int)> handler;
-    return handler;
-}
 
 // The node labels' own font: they size themselves to their caption in it.
 QFont LabelFont() {
@@ -168,8 +164,6 @@ Naryform::Naryform(QWidget* parent) : QDialog(parent), layout_(MeasureLabel) {
 
 Naryform::~Naryform() = default;
 
-void Naryform::SetHelpHandler(std::function<void(int)> handler) { HelpHandler() = std::move(handler); }
-
 void Naryform::BuildControls() {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -261,7 +255,7 @@ void Naryform::BuildMenus() {
     TreeNoBranch_ = add(tree, "TreeNoBranch", "Ignore branch lengths in tree file", &Naryform::TreeNoBranch_Click);
 
     QMenu* help = bar->addMenu("&Help");
-    add(help, "HelpHelp", "General Help", &Naryform::HelpHelp_Click);
+    add(help, "HelpHelp", "General Help", &Naryform::HelpHelp_Click)->setShortcut(QKeySequence("F1"));
     add(help, "HelpPrint", "Print tree", &Naryform::HelpPrint_Click);
 }
 
@@ -494,11 +488,12 @@ void Naryform::NodeLabel_Click(std::size_t Index) {
 // ---- printing ------------------------------------------------------------------
 
 bool Naryform::SetUpPrinter(QPrinter& printer) {
-    // A4 (else Letter) until the user chooses other paper in the dialog; a
-    // cancel there is the user's choice, not an error.
+    // A4 (else Letter) until the user chooses other paper in a print dialog,
+    // then what was chosen last; a cancel there is the user's choice, not an
+    // error.
     if (!printer.setPageSize(QPageSize(QPageSize::A4)))
         printer.setPageSize(QPageSize(QPageSize::Letter));
-    return PrintDialog(printer);
+    return ChoosePrinter(printer, PrintDialog);
 }
 
 void Naryform::FilePrint1Page_Click() {
@@ -583,10 +578,7 @@ void Naryform::HelpPrint_Click() {
                    MsgButtons::OK, MsgIcon::Information, "Help with print");
 }
 
-void Naryform::HelpHelp_Click() {
-    if (HelpHandler())
-        HelpHandler()(121);
-}
+void Naryform::HelpHelp_Click() { ShowHelp(); }
 
 // ---- pictures and files ----------------------------------------------------------
 

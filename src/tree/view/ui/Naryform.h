@@ -98,8 +98,6 @@ public:
     // How printing asks for the printer: the print dialog, unless replaced
     // (tests print into PDF files). False when the user cancels.
     std::function<bool(QPrinter&)> PrintDialog;
-    // Shows the program's help at a context number; the main window supplies it.
-    static void SetHelpHandler(std::function<void(int)> handler);
 
     // What a print on several pages on the printer lays out, to be printed
     // in the bands of PageBandsOnPrinter.

@@ -158,6 +158,52 @@ TEST_F(TreePrintTest, ThePaperAndOrientationChosenInTheDialogAreThoseOfThePrint)
     EXPECT_TRUE(ui.messages.empty());
 }
 
+// The print dialog offers what was chosen in it last, for as long as the
+// program runs: A4 upright at first; Letter across, once chosen, on each
+// print command after, in a new tree window too; a cancelled dialog changes
+// nothing.
+TEST_F(TreePrintTest, ThePrintDialogOffersThePaperAndOrientationChosenLast) {
+    using Offer = std::pair<QPageSize::PageSizeId, QPageLayout::Orientation>;
+    std::vector<Offer> offered;
+    const std::string pdf = folder / "kept.pdf";
+    const auto dialog = [&](std::function<void(QPrinter&)> choose, bool accepted) {
+        return [&offered, &pdf, choose, accepted](QPrinter& printer) {
+            offered.emplace_back(printer.pageLayout().pageSize().id(), printer.pageLayout().orientation());
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(QString::fromStdString(pdf));
+            choose(printer);
+            return accepted;
+        };
+    };
+    const auto choose = [](QPageSize::PageSizeId size, QPageLayout::Orientation orientation) {
+        return [size, orientation](QPrinter& printer) {
+            printer.setPageSize(QPageSize(size));
+            printer.setPageOrientation(orientation);
+        };
+    };
+    const auto asOffered = [](QPrinter&) {};
+    plot(20);
+    form.PrintDialog = dialog(choose(QPageSize::Letter, QPageLayout::Landscape), true);
+    trigger("FilePrintLarge");
+    form.PrintDialog = dialog(choose(QPageSize::A3, QPageLayout::Portrait), false);
+    trigger("FilePrint1Page");
+    form.PrintDialog = dialog(asOffered, true);
+    trigger("FilePrintLarge");
+    trigger("FilePrint1Page");
+    const std::vector<test::PdfPageWords> pages = test::PdfWords(pdf);
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_NEAR(pages[0].size.width(), 792, 0.5);
+    EXPECT_NEAR(pages[0].size.height(), 612, 0.5);
+    Naryform another;
+    another.PlotTree(TreeTypeNH0Dated1MRC2::NH, test::HalvesTree(20), false, false, false, nullptr, false);
+    another.PrintDialog = dialog(asOffered, true);
+    another.findChild<QAction*>("FilePrintLarge")->trigger();
+
+    const Offer letterAcross{QPageSize::Letter, QPageLayout::Landscape};
+    EXPECT_EQ(offered, (std::vector<Offer>{{QPageSize::A4, QPageLayout::Portrait}, letterAcross, letterAcross,
+                                          letterAcross, letterAcross}));
+}
+
 // 900 names over pages: each shows once, whole inside a page's printable
 // part, and no page is blank; at font size 8, and where the print's spacing
 // differs from the window's (6), and where names overlap their neighbours

@@ -12,11 +12,13 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPrinter>
+#include <QKeySequence>
 #include <QTest>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -25,10 +27,12 @@
 #include "foundation/HostRequests.h"
 #include "foundation/RaiseError.h"
 #include "foundation/TempFiles.h"
+#include "foundation/ui/DesktopPages.h"
 #include "foundation/ui/QtHost.h"
 #include "support/QtApp.h"
 #include "support/RunErrorChecks.h"
 #include "support/ScriptedHost.h"
+#include "support/ui/OpenedUrls.h"
 #include "support/TempFolder.h"
 #include "support/ui/PopplerPdf.h"
 #include "support/ui/WindowDriving.h"
@@ -520,6 +524,48 @@ TEST_F(NaryformTest, SpinButtonsActAtTheEndsOfTheirRange) {
     ASSERT_EQ(vertical->value(), vertical->minimum());
     vertical->stepBy(-1);
     EXPECT_DOUBLE_EQ(form.Layout().sngVertSpace, 90);
+}
+
+// Every item of the Help menu answers: General Help, from the menu or by
+// F1, shows the help page, or says why it cannot and where the page is;
+// Print tree tells the two prints apart.
+TEST_F(NaryformTest, EveryHelpItemAnswers) {
+    Plot("(A:1,B:2);");
+    EXPECT_EQ(form.findChild<QAction*>("HelpHelp")->shortcut(), QKeySequence("F1"));
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form, 60000)) << "the shortcuts work in the active window";
+    const std::function<void()> asks[] = {[this] { Trigger("HelpHelp"); },
+                                          [this] { QTest::keyClick(&form, Qt::Key_F1); }};
+    for (const auto& ask : asks) {
+        test::OpenedUrls opened;
+        ask();
+        ASSERT_EQ(opened.urls.size(), 1u);
+        EXPECT_EQ(opened.urls[0].toLocalFile().toStdString(), HelpFilePath());
+    }
+
+    const std::function<bool()> machineCheck = HtmlViewerPresent;
+    const std::function<void(const ViewerAnswer&)> desktopQuestion = AskDesktopForHtmlViewer;
+    HtmlViewerPresent = [] { return false; };
+    AskDesktopForHtmlViewer = [](const ViewerAnswer& answer) { answer(false); };
+    for (const auto& ask : asks) {
+        ui.messages.clear();
+        ui.answerMessage(MsgResult::OK);
+        ask();
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_EQ(ui.messages[0].text, NoBrowserMessage("the help", HelpFilePath()));
+        EXPECT_EQ(ui.messages[0].title, "General Help");
+    }
+    HtmlViewerPresent = machineCheck;
+    AskDesktopForHtmlViewer = desktopQuestion;
+
+    ui.messages.clear();
+    ui.answerMessage(MsgResult::OK);
+    Trigger("HelpPrint");
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].title, "Help with print");
+    EXPECT_NE(ui.messages[0].text.find("'Print tree (multiple pages)'"), std::string::npos);
+    form.close();
 }
 
 }  // namespace
