@@ -394,10 +394,10 @@ const std::map<std::string, std::string>& NotInTheTable() {
          "\"dnd,mrc,nhm,txt\", 1, oIni().DefaultOpenDir(), \"\");",
          kOwnReader},
         {"src/tree/build/ui/frmDistOpt.cpp: FileDialogPick(\"Get tree file name\", \"nhm; *.dnd; treefile.*\", 1, "
-         "std::filesystem::current_path().string(), \"\");",
+         "\"\", \"\");",
          kOwnReader},
-        {"src/tree/build/MPRuns.cpp: const std::string path = FileDialogPick(\"Save trees\", \"nhm\", 2, "
-         "fs::current_path().string(), \"\");",
+        {"src/tree/build/MPRuns.cpp: const std::string path = FileDialogPick(\"Save trees\", \"nhm\", 2, \"\", "
+         "\"\");",
          "a save dialog"},
         {"src/tree/view/UserTreeEdit.cpp: request.filter = \"Tree files (*.DND);;All files (*)\";", "a save dialog"},
         {"src/phylo/ml/ui/frmMLBestModel.cpp: const std::string path = FileDialogPick(\"Open tree file\", "

@@ -586,7 +586,7 @@ void Naryform::HelpHelp_Click() {
 // ---- pictures and files ----------------------------------------------------------
 
 std::string Naryform::AskSavePath(const std::string& title, const std::string& extension) const {
-    return FileDialogPick(title, extension, 2, std::filesystem::current_path().string(), "");
+    return FileDialogPick(title, extension, 2, "", "");
 }
 
 void Naryform::FileSaveBMP_Click() {
