@@ -13,7 +13,8 @@ enum class DialogUse { Open, Save };
 // for a dialog that asks for none (or for one that is gone), the folder of
 // the last file or folder chosen in a dialog of this session, else the
 // user's default folder for opening or for saving (Tools > Options), else
-// the home folder.
+// the home folder. A save dialog passes over the program's own data folder
+// (where the samples are), which an installed program's user cannot write.
 std::string DialogStartFolder(const std::string& asked, DialogUse use);
 
 // The user chose this file or folder in a dialog: the next dialog that asks

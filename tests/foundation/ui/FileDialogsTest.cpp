@@ -158,7 +158,8 @@ std::string OpenedIn(Open open) {
 // With `/` as the working folder, a dialog opens in the folder asked for, or,
 // asked for none or for one that is gone, in the folder last chosen in a
 // dialog, else in the user's default folder for opening or saving, else at
-// home: the open, save and folder dialogs alike.
+// home: the open, save and folder dialogs alike. A save dialog never opens
+// among the program's own files.
 TEST_F(QtFileDialogs, EveryDialogOpensInAFolderOfTheUsersNeverTheWorkingFolder) {
     test::TempFolder settingsFolder, home, opening, saving;
     test::OwnSettings settings(settingsFolder);
@@ -200,6 +201,14 @@ TEST_F(QtFileDialogs, EveryDialogOpensInAFolderOfTheUsersNeverTheWorkingFolder) 
         EXPECT_EQ(d.show(""), folder.path());
         EXPECT_EQ(d.show(opening.path()), opening.path());
     }
+
+    // A sample chosen: open dialogs open among the samples, save dialogs
+    // pass over the program's own folder, even when asked for it.
+    test::WhenModal<QFileDialog>([](QFileDialog& dialog) { TypeAndAccept(dialog, "face01.txt"); });
+    ASSERT_EQ(qtHost.openFile({"Open", "FILES (*.txt)", 1, SamplesFolder(), "", true}), SamplesFolder() + "/face01.txt");
+    EXPECT_EQ(openAt(""), SamplesFolder());
+    EXPECT_EQ(saveAt(""), saving.path());
+    EXPECT_EQ(saveAt(SamplesFolder()), saving.path());
 
     // Nothing chosen, no default folder left: home.
     NoteDialogChoice("");
