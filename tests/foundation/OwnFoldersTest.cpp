@@ -79,8 +79,6 @@ const std::map<std::string, std::string>& Listed() {
          "the name of the buffer's file, which the command reads nothing from: its data are the buffer's"},
         {"tests/app/ui/ExternalProgramsTest.cpp | getenv(\"HOME\") x1",
          pointedAway("HOME")},
-        {"tests/app/ui/FileRoadsTest.cpp | current_path( x2",
-         "source lines of the program that the census of file dialogs names, compared as text: nothing is made"},
         {"tests/app/ui/RefusalBoxesTest.cpp | \"/tmp x1", "a file name typed into a box whose neighbour is refused"},
         {"tests/app/ui/frmStartTest.cpp | current_path( x1",
          "goes into the test's own TempFolder (`folder` is its path) to see that leaving the program removes only "
@@ -91,6 +89,10 @@ const std::map<std::string, std::string>& Listed() {
         {"tests/foundation/FileDialogTest.cpp | \"/tmp x1", "a dialog's start folder, which the scripted dialog never opens"},
         {"tests/foundation/FileHelpersTest.cpp | getenv(\"HOME\") x2",
          pointedAway("HOME")},
+        {"tests/foundation/ui/FileDialogsTest.cpp | current_path( x4, getcwd( x1, getenv(\"HOME\") x1",
+         "the working folder set to / (where a desktop menu starts the program) and put back, the user's HOME kept "
+         "to put it back after pointing it at the test's own folder, and the calls the census of the program's "
+         "source looks for, as text: nothing is made in those folders"},
         {"tests/foundation/ui/WindowHelpersTest.cpp | \"/tmp x2", "a path turned into a URL, compared as text"},
         {"tests/phylo/external/BasemlOutputTest.cpp | \"/tmp x2", named},
         {"tests/phylo/external/PamlCtlTest.cpp | \"/tmp x1", "the folder a control file names, written as text"},
