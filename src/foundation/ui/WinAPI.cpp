@@ -254,20 +254,20 @@ QScrollArea* ScrollAreaFor(QWidget& window, QWidget* content) {
     return scroll;
 }
 
-bool IsPushButton(const QWidget* widget) {
+bool IsButtonOrButtonBox(const QWidget* widget) {
     return qobject_cast<const QPushButton*>(widget) || qobject_cast<const QDialogButtonBox*>(widget);
 }
 
 // A row of push buttons (Run, OK, Cancel, Load, Save...), spaced or not.
 bool IsButtonRow(QLayoutItem& item) {
-    if (item.widget()) return IsPushButton(item.widget());
+    if (item.widget()) return IsButtonOrButtonBox(item.widget());
     QLayout* row = item.layout();
     if (!row) return false;
     bool buttons = false;
     for (int i = 0; i < row->count(); ++i) {
         QLayoutItem& part = *row->itemAt(i);
         if (part.spacerItem()) continue;
-        if (!IsPushButton(part.widget())) return false;
+        if (!IsButtonOrButtonBox(part.widget())) return false;
         buttons = true;
     }
     return buttons;
