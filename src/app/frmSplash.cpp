@@ -68,10 +68,13 @@ static void SetRightAligned(QLabel* label, const QString& text) {
 }
 
 void frmSplash::Form_Load() {
+    // A second copy is no error: it opens as well, and its box says so as a
+    // caution, not as a refusal.
     if (GuardStep([] {
             if (!PreviousInstanceRunning(InstanceLockPath())) return;
             std::string name = ProgramFileName();
-            host().message(name + " is already running.", MsgButtons::OK, MsgIcon::Critical,
+            host().message(name + " is already running. This copy opens as well.", MsgButtons::OK,
+                           MsgIcon::Exclamation,
                            name + " is running. Multiple copies of KORVI may write each other's output.");
         }) == StepResult::Aborted)
         return;

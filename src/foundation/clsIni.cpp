@@ -234,6 +234,7 @@ std::string IniRecord::Bytes() const {
 
 clsIni::clsIni(std::string path, std::string homeFolder) : path_(std::move(path)), homeFolder_(std::move(homeFolder)) {
     if (!IsFile(path_)) {
+        madeThisSession_ = true;
         rec_.defaultSaveDir = homeFolder_;
         rec_.defaultOpenDir = homeFolder_;
         Save();

@@ -118,6 +118,8 @@ public:
     // the whole record was there.
     bool ReadIni();
     const std::string& path() const { return path_; }
+    // True when there was no settings file to read: this copy made it.
+    bool MadeThisSession() const { return madeThisSession_; }
     const IniRecord& record() const { return rec_; }
 
     // The stored form of a login: the server stays readable, every byte of
@@ -138,6 +140,7 @@ private:
     // it is what this copy changed.
     IniRecord lastStored_;
     bool toldNotKept_ = false;
+    bool madeThisSession_ = false;
 };
 
 // The program's settings, created at first use from

@@ -113,6 +113,7 @@ std::string DesktopEntryText(const std::string& programPath) {
            "Name=KORVI\n"
            "Comment=Molecular sequence and evolution workbench\n"
            "Exec=" + ExecProgram(programPath) + " %f\n"
+           "Icon=korvi\n"
            "Terminal=false\n"
            "Categories=Science;Biology;\n"
            "MimeType=" + std::string(kDocumentMimeType) + ";\n";

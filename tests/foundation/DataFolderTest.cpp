@@ -88,8 +88,9 @@ TEST(DataFolder, SetFolderOverridesTheRuleUntilCleared) {
     EXPECT_EQ(DataFolder(), ruled);
 }
 
-// cmake --install puts the program, its data folder and a desktop entry
-// under the prefix, laid out so that the installed program finds its data.
+// cmake --install puts the program, its data folder, a desktop entry and
+// the entry's icon under the prefix, laid out so that the installed program
+// finds its data and the desktop finds the icon the entry names.
 TEST(DataFolder, InstallLaysOutProgramDataAndDesktopEntry) {
     const fs::path build = fs::path(DataFolder()).parent_path();
     test::TempFolder place;
@@ -106,8 +107,15 @@ TEST(DataFolder, InstallLaysOutProgramDataAndDesktopEntry) {
     for (const char* made : {"AASubMat.Bin", "NucSubMat.Bin"})
         EXPECT_EQ(test::ReadWholeFile(prefix / "share/korvi" / made), test::ReadWholeFile(DataFile(made)));
     // The entry the program's own registration would write for that program.
-    EXPECT_EQ(test::ReadWholeFile(prefix / "share/applications/korvi.desktop"),
-              DesktopEntryText((prefix / "bin/korvi").string()));
+    const std::string entry = test::ReadWholeFile(prefix / "share/applications/korvi.desktop");
+    EXPECT_EQ(entry, DesktopEntryText((prefix / "bin/korvi").string()));
+    // The desktop finds an icon by its name in the hicolor theme.
+    const std::string named = "\nIcon=";
+    const std::size_t at = entry.find(named);
+    ASSERT_NE(at, std::string::npos) << entry;
+    const std::string icon = entry.substr(at + named.size(), entry.find('\n', at + 1) - at - named.size());
+    const std::string svg = test::ReadWholeFile(prefix / ("share/icons/hicolor/scalable/apps/" + icon + ".svg"));
+    EXPECT_NE(svg.find("<svg"), std::string::npos) << "no icon " << icon << " in the theme";
 }
 
 }  // namespace

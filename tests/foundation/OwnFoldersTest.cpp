@@ -89,6 +89,10 @@ const std::map<std::string, std::string>& Listed() {
         {"tests/foundation/FileDialogTest.cpp | \"/tmp x1", "a dialog's start folder, which the scripted dialog never opens"},
         {"tests/foundation/FileHelpersTest.cpp | getenv(\"HOME\") x2",
          pointedAway("HOME")},
+        {"tests/foundation/ui/FileDialogsTest.cpp | current_path( x4, getcwd( x1, getenv(\"HOME\") x1",
+         "the working folder set to / (where a desktop menu starts the program) and put back, the user's HOME kept "
+         "to put it back after pointing it at the test's own folder, and the calls the census of the program's "
+         "source looks for, as text: nothing is made in those folders"},
         {"tests/foundation/ui/WindowHelpersTest.cpp | \"/tmp x2", "a path turned into a URL, compared as text"},
         {"tests/phylo/external/BasemlOutputTest.cpp | \"/tmp x2", named},
         {"tests/phylo/external/PamlCtlTest.cpp | \"/tmp x1", "the folder a control file names, written as text"},

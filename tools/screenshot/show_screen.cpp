@@ -1,6 +1,7 @@
 // Shows one of the windows taller than a small screen, fitted on its screen
 // as the program fits every window, until it is closed, for
-// tools/screenshot-screen.sh: "baseml", "codonml" or "gel" (the 2-D gel).
+// tools/screenshot-screen.sh: "baseml", "codonml", "gel" (the 2-D gel),
+// "hmm" (the HMM window) or "stats" (the statistics window).
 
 #include <QApplication>
 
@@ -8,10 +9,12 @@
 #include <vector>
 
 #include "analysis/genomics/ui/frm2DGel.h"
+#include "analysis/motifs/hmm/ui/frmHMM.h"
 #include "foundation/ui/QtHost.h"
 #include "foundation/ui/WinAPI.h"
 #include "phylo/external/ui/frmBASEML.h"
 #include "phylo/external/ui/frmCodonML.h"
+#include "stats/ui/frmStats.h"
 
 using namespace korvi;
 
@@ -26,6 +29,13 @@ int main(int argc, char* argv[]) {
     if (what == "gel") {
         analysis::genomics::frm2DGel::Plot2DGel({5.2, 6.8, 7.4, 9.1}, {12, 25, 40, 66}, {1, 2, 1, 3},
                                                 {"actin", "tubulin", "myosin", "keratin"}, {12, 25, 40, 66}, 4);
+    } else if (what == "hmm") {
+        motifs::frmHMM window;
+        window.exec();
+    } else if (what == "stats") {
+        stats::frmStats window;
+        window.show();
+        app.exec();
     } else if (what == "codonml") {
         phylo::external::frmCodonML window;
         window.Initialize(seq, names, 4, static_cast<int>(seq[0].size()), "/usr/lib/paml/bin/", returned);

@@ -9,10 +9,10 @@
 
 #include "app/LargeTextView.h"
 #include "app/frmStart.h"
+#include "foundation/DialogFolder.h"
 #include "foundation/ErrHandler.h"
 #include "foundation/FileUtil.h"
 #include "foundation/Host.h"
-#include "foundation/clsIni.h"
 #include "foundation/ui/QtText.h"
 #include "procrustes/LandmarkAnalysis.h"
 #include "procrustes/ui/frmFaceTool.h"
@@ -86,7 +86,7 @@ void RegisterProcrustesCommands(CommandTable& table) {
 void FileOpen_Click(QTextEdit& display, const TreeBuilder& buildTree) {
     OpenForAnalysis(display, buildTree, [](const procrustes::FaceToolParam& options, std::vector<std::string>& files) {
         std::string folder;
-        return FileDialogPickMulti("Open", LandmarkFileExtensions(options), oIni().DefaultOpenDir(), files, folder);
+        return FileDialogPickMulti("Open", LandmarkFileExtensions(options), LandmarkDialogFolder(), files, folder);
     });
 }
 

@@ -41,7 +41,7 @@ const char* const kHelp =
 
 // The chosen table file goes into the box ("" when cancelled).
 void BrowseInto(QLineEdit* box) {
-    box->setText(toQString(FileDialogPick("Open file", "txt,out", 1, fromQString(QDir::currentPath()), "")));
+    box->setText(toQString(FileDialogPick("Open file", "txt,out", 1, "", "")));
 }
 
 }  // namespace

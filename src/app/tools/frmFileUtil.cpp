@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
@@ -36,8 +35,6 @@ namespace korvi::app {
 namespace {
 
 constexpr double kMegabyte = 1048576;
-
-std::string CurrentFolder() { return fromQString(QDir::currentPath()); }
 
 void Focus(QLineEdit* box) {
     box->setFocus();
@@ -167,9 +164,9 @@ void frmFileUtil::cboWhatToDo_Click() {
 
 void frmFileUtil::cmdBrowseSource_Click() {
     switch (cboWhatToDo->currentIndex()) {
-        case GrepAndCopy: txtSource->setText(toQString(BrowseForFolder("Select source directory", CurrentFolder()))); break;
+        case GrepAndCopy: txtSource->setText(toQString(BrowseForFolder("Select source directory", ""))); break;
         case Chop: {
-            FileDialogRequest request{"Open", "All files (*)", 1, CurrentFolder(), "", true};
+            FileDialogRequest request{"Open", "All files (*)", 1, "", "", true};
             txtSource->setText(toQString(host().openFile(request).value_or("")));
             break;
         }
@@ -178,7 +175,7 @@ void frmFileUtil::cmdBrowseSource_Click() {
 }
 
 void frmFileUtil::cmdDestinationDir_Click() {
-    txtDestinationDir->setText(toQString(BrowseForFolder("Select destination directory", CurrentFolder())));
+    txtDestinationDir->setText(toQString(BrowseForFolder("Select destination directory", "")));
 }
 
 bool frmFileUtil::RequireFolder(const std::string& folder, QLineEdit* box) {

@@ -17,6 +17,7 @@
 #include <sstream>
 
 #include "app/LargeTextView.h"
+#include "foundation/DialogFolder.h"
 #include "foundation/ErrHandler.h"
 #include "foundation/FileUtil.h"
 #include "foundation/Host.h"
@@ -131,7 +132,7 @@ frmViewer::frmViewer(QWidget* parent) : QDialog(parent) {
     connect(File1, &QListView::clicked, this, [this](const QModelIndex& index) {
         GuardCommand([&] { File1_Click(fromQString(files_->filePath(index))); });
     });
-    Dir1_Change(QDir::currentPath());
+    Dir1_Change(toQString(DialogStartFolder("", DialogUse::Open)));
 }
 
 void frmViewer::Drive1_Change() { Dir1_Change(Drive1->currentText()); }

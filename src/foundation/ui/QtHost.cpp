@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 
+#include "foundation/DialogFolder.h"
 #include "foundation/HostRequests.h"
 #include "foundation/ui/QtText.h"
 
@@ -88,10 +89,12 @@ QString DisplayText(const std::string& text) {
     return shown + QChar(0x2026);
 }
 
-QString StartPath(const FileDialogRequest& request) {
-    if (request.fileName.empty()) return toQString(request.initialDir);
-    if (request.initialDir.empty()) return toQString(request.fileName);
-    return toQString(request.initialDir + "/" + request.fileName);
+// The folder the dialog opens in, by the program's one rule, and the name it
+// proposes there (a proposed name with a folder of its own keeps it).
+QString StartPath(const FileDialogRequest& request, DialogUse use) {
+    if (request.fileName.starts_with('/')) return toQString(request.fileName);
+    const std::string folder = DialogStartFolder(request.initialDir, use);
+    return toQString(request.fileName.empty() ? folder : folder + "/" + request.fileName);
 }
 
 // The filter the dialog opens with: the 1-based index into the ";;" list.
@@ -152,7 +155,8 @@ private:
 // replaces a file).
 std::unique_ptr<FileDialog> MakeFileDialog(const FileDialogRequest& request, QFileDialog::FileMode mode) {
     const std::string filter = mode == QFileDialog::AnyFile ? request.filter : OpenDialogFilter(request.filter);
-    auto dialog = std::make_unique<FileDialog>(DialogParent(), toQString(request.title), StartPath(request),
+    const DialogUse use = mode == QFileDialog::AnyFile ? DialogUse::Save : DialogUse::Open;
+    auto dialog = std::make_unique<FileDialog>(DialogParent(), toQString(request.title), StartPath(request, use),
                                                 toQString(filter));
     dialog->setFileMode(mode);
     const QString selected = SelectedFilter(request);
@@ -167,8 +171,13 @@ std::unique_ptr<FileDialog> MakeFileDialog(const FileDialogRequest& request, QFi
     return dialog;
 }
 
-// The files chosen, none when the dialog was cancelled.
-QStringList Chosen(FileDialog& dialog) { return dialog.exec() == QDialog::Accepted ? dialog.chosen() : QStringList(); }
+// The files chosen, none when the dialog was cancelled; the next dialog that
+// asks for no folder opens where they are.
+QStringList Chosen(FileDialog& dialog) {
+    const QStringList chosen = dialog.exec() == QDialog::Accepted ? dialog.chosen() : QStringList();
+    if (!chosen.isEmpty()) NoteDialogChoice(fromQString(chosen.front()));
+    return chosen;
+}
 
 // Hands the filter the dialog closed with back to the caller that asked.
 void ReportChosenFilter(const FileDialogRequest& request, const QString& filter) {
@@ -231,7 +240,10 @@ std::optional<std::string> QtHost::saveFile(const FileDialogRequest& request) {
 }
 
 std::optional<std::string> QtHost::browseFolder(const std::string& title, const std::string& startFolder) {
-    return ChosenPath(QFileDialog::getExistingDirectory(DialogParent(), toQString(title), toQString(startFolder)));
+    const QString chosen = QFileDialog::getExistingDirectory(
+        DialogParent(), toQString(title), toQString(DialogStartFolder(startFolder, DialogUse::Open)));
+    if (!chosen.isEmpty()) NoteDialogChoice(fromQString(chosen));
+    return ChosenPath(chosen);
 }
 
 void QtHost::yieldEvents() { progress_.yieldEvents(); }

@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QDialogButtonBox>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -12,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QScreen>
 #include <QScrollArea>
@@ -252,19 +254,67 @@ QScrollArea* ScrollAreaFor(QWidget& window, QWidget* content) {
     return scroll;
 }
 
+bool IsButtonOrButtonBox(const QWidget* widget) {
+    return qobject_cast<const QPushButton*>(widget) || qobject_cast<const QDialogButtonBox*>(widget);
+}
+
+// A row of push buttons (Run, OK, Cancel, Load, Save...), spaced or not.
+bool IsButtonRow(QLayoutItem& item) {
+    if (item.widget()) return IsButtonOrButtonBox(item.widget());
+    QLayout* row = item.layout();
+    if (!row) return false;
+    bool buttons = false;
+    for (int i = 0; i < row->count(); ++i) {
+        QLayoutItem& part = *row->itemAt(i);
+        if (part.spacerItem()) continue;
+        if (!IsButtonOrButtonBox(part.widget())) return false;
+        buttons = true;
+    }
+    return buttons;
+}
+
+// The rows of buttons at the foot of a window laid out top to bottom, taken
+// out of its layout (in their order): they end the window's work, and stay
+// in view while the rest scrolls.
+std::vector<QLayoutItem*> TakeButtonRowsAtFoot(QLayout& layout) {
+    std::vector<QLayoutItem*> foot;
+    auto* column = qobject_cast<QBoxLayout*>(&layout);
+    if (!column || column->direction() != QBoxLayout::TopToBottom) return foot;
+    while (column->count() > 1 && IsButtonRow(*column->itemAt(column->count() - 1)))
+        foot.insert(foot.begin(), column->takeAt(column->count() - 1));
+    return foot;
+}
+
 // A main window keeps its menus and bars where they are and scrolls its
-// central part; another window scrolls the whole of its layout.
+// central part; another window scrolls its layout but for the buttons at its
+// foot, which keep their place below it.
 void PutContentInScrollArea(QWidget& window) {
     if (auto* main = qobject_cast<QMainWindow*>(&window)) {
         if (QWidget* central = main->takeCentralWidget()) main->setCentralWidget(ScrollAreaFor(window, central));
         return;
     }
+    QLayout* layout = window.layout();
+    const QMargins margins = layout->contentsMargins();
+    const std::vector<QLayoutItem*> foot = TakeButtonRowsAtFoot(*layout);
     // The layout moves into the content widget, and its widgets with it.
     auto* content = new QWidget;
-    content->setLayout(window.layout());
+    content->setLayout(layout);
     auto* outer = new QVBoxLayout(&window);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(ScrollAreaFor(window, content));
+    if (foot.empty()) return;
+    auto* below = new QVBoxLayout;
+    below->setContentsMargins(margins.left(), 0, margins.right(), margins.bottom());
+    below->setSpacing(layout->spacing());
+    for (QLayoutItem* row : foot) {
+        if (QLayout* buttons = row->layout()) {
+            below->addLayout(buttons);
+        } else {
+            below->addWidget(row->widget());
+            delete row;
+        }
+    }
+    outer->addLayout(below);
 }
 
 // Moves a window that reaches past its screen's free area (frame included) into it.

@@ -18,8 +18,10 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
@@ -94,6 +96,20 @@ const char* const kDVIndHelp[] = {"1. For data shown below, input 1-3",
                                   "",
                                   "3. If Y1 is the only variable, input 3"};
 
+// The options of the panel, whole where the screen has room and scrolled up
+// and down where it has not; the panel is as wide as they are.
+QScrollArea* ScrolledOptions(QWidget* options) {
+    auto* scroll = new QScrollArea;
+    scroll->setObjectName("ScrolledOptions");
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(options);
+    scroll->setMinimumWidth(options->minimumSizeHint().width() +
+                            scroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+    return scroll;
+}
+
 }  // namespace
 
 frmStats::frmStats(QWidget* parent) : QMainWindow(parent) {
@@ -110,9 +126,11 @@ void frmStats::BuildControls() {
     auto* splitter = new QSplitter(this);
     auto* frProc = new QWidget(splitter);
     frProc->setObjectName("frProc");
-    auto* left = new QVBoxLayout(frProc);
+    auto* options = new QWidget;
+    auto* left = new QVBoxLayout(options);
+    left->setContentsMargins(0, 0, 0, 0);
 
-    auto* frAnalysis = Frame("frAnalysis", "Analysis options", frProc);
+    auto* frAnalysis = Frame("frAnalysis", "Analysis options", options);
     auto* analysis = new QVBoxLayout(frAnalysis);
     analysis->addWidget(Label("lblMajor", "Choose statistical methods", frAnalysis));
     cboMajor_ = new QComboBox(frAnalysis);
@@ -124,7 +142,7 @@ void frmStats::BuildControls() {
     analysis->addWidget(cboMinor_);
     left->addWidget(frAnalysis);
 
-    auto* frData = Frame("frData", "Data specification", frProc);
+    auto* frData = Frame("frData", "Data specification", options);
     auto* data = new QGridLayout(frData);
     data->addWidget(Label("lblFile", "Data in file:", frData), 0, 0);
     txtDataFile_ = Field("txtDataFile", "", frData);
@@ -165,7 +183,7 @@ void frmStats::BuildControls() {
     data->addWidget(txtCatVarInd_, 7, 1);
     left->addWidget(frData);
 
-    frStepwiseP_ = Frame("frStepwiseP", "", frProc);
+    frStepwiseP_ = Frame("frStepwiseP", "", options);
     auto* stepwise = new QGridLayout(frStepwiseP_);
     stepwise->addWidget(Label("lblCriticalInP", "Inclusion P", frStepwiseP_), 0, 0);
     txtInP_ = Field("txtInP", "0.20", frStepwiseP_);
@@ -175,7 +193,7 @@ void frmStats::BuildControls() {
     stepwise->addWidget(txtOutP_, 0, 3);
     left->addWidget(frStepwiseP_);
 
-    frLoess_ = Frame("frLoess", "Loess options", frProc);
+    frLoess_ = Frame("frLoess", "Loess options", options);
     auto* loess = new QGridLayout(frLoess_);
     optLinear_ = new QRadioButton("Local linear regression", frLoess_);
     optLinear_->setObjectName("optLinear");
@@ -192,7 +210,7 @@ void frmStats::BuildControls() {
     loess->addWidget(txtNumStep_, 3, 1);
     left->addWidget(frLoess_);
 
-    frNLIN_ = Frame("frNLIN", "Nonlinear regression options", frProc);
+    frNLIN_ = Frame("frNLIN", "Nonlinear regression options", options);
     auto* nlin = new QGridLayout(frNLIN_);
     nlin->addWidget(Label("lblFunction", "Choose model function to fit", frNLIN_), 0, 0, 1, 3);
     cboFunction_ = new QComboBox(frNLIN_);
@@ -208,7 +226,7 @@ void frmStats::BuildControls() {
     nlin->addWidget(cmdSet, 3, 2);
     left->addWidget(frNLIN_);
 
-    frPCA_ = Frame("frPCA", "PCA options", frProc);
+    frPCA_ = Frame("frPCA", "PCA options", options);
     auto* pca = new QGridLayout(frPCA_);
     chkCorr_ = Check("chkCorr", "Use correlation matrix", true, frPCA_);
     pca->addWidget(chkCorr_, 0, 0, 1, 2);
@@ -217,9 +235,12 @@ void frmStats::BuildControls() {
     pca->addWidget(txtNumPC_, 1, 1);
     left->addWidget(frPCA_);
 
-    cmdRun_ = Button("cmdRun", "Run", frProc);
-    left->addWidget(cmdRun_);
     left->addStretch(1);
+    // On a small screen the options scroll; Run stays in view below them.
+    auto* panel = new QVBoxLayout(frProc);
+    panel->addWidget(ScrolledOptions(options), 1);
+    cmdRun_ = Button("cmdRun", "Run", frProc);
+    panel->addWidget(cmdRun_);
 
     RichTextBox1_ = new QTextEdit(splitter);
     RichTextBox1_->setObjectName("RichTextBox1");

@@ -136,7 +136,7 @@ std::string IndexLines(const MPSequences& SeqIn, const std::vector<std::int32_t>
 std::string SeveralTreesReport(const FoundTrees& found, const std::string& T) {
     const std::string N = std::to_string(found.count);
     host().message(N + " most parsimonious trees found. These trees will be saved and the first tree will be displayed.");
-    const std::string path = FileDialogPick("Save trees", "nhm", 2, fs::current_path().string(), "");
+    const std::string path = FileDialogPick("Save trees", "nhm", 2, "", "");
     // A save given up after its error box leaves the trees in the report alone.
     if (!path.empty() && GuardStep([&] { ReplaceTextFile(path, T); }) == StepResult::Done) {
         return OneSetHeader() + kCrLf + kCrLf + N + " most parsimonious trees, with " + PlainNumberText(found.length) +

@@ -13,6 +13,7 @@
 #include <QAbstractScrollArea>
 #include <QGuiApplication>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 
 #include <cstdlib>
@@ -70,6 +71,15 @@ QRect ShownAt(QWidget& window, QWidget& control) {
     return QRect(shown->mapTo(&window, QPoint(0, 0)), shown->size());
 }
 
+// A button that ends the window's work (runs it, closes it, saves or loads
+// what it holds), by the first word of its caption.
+bool EndsTheWindow(const QPushButton& button) {
+    static const QRegularExpression ending(
+        QStringLiteral("^(Run|OK|Cancel|Close|Quit|Exit|Done|Go|Apply|Load|Save|Print)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    return ending.match(button.text().remove(QLatin1Char('&')).trimmed()).hasMatch();
+}
+
 void ExpectFitsTheScreen(QWidget& window, const std::string& name) {
     SCOPED_TRACE(name);
     const QRect free = window.screen()->availableGeometry();
@@ -84,6 +94,11 @@ void ExpectFitsTheScreen(QWidget& window, const std::string& name) {
             << name << "'s button " << button->objectName().toStdString() << " \"" << button->text().toStdString()
             << "\" is out of reach: " << Described(at).toStdString() << " in a window of "
             << Described(window.rect()).toStdString();
+        if (EndsTheWindow(*button)) {
+            EXPECT_EQ(at, QRect(button->mapTo(&window, QPoint(0, 0)), button->size()))
+                << name << "'s button " << button->objectName().toStdString() << " \"" << button->text().toStdString()
+                << "\" ends the window but scrolls with its options";
+        }
     }
 }
 

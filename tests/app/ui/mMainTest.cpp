@@ -85,7 +85,8 @@ TEST(mMain, MissingCommandLineFileGetsTheErrorBox) {
 }
 
 // Without a command line the splash comes first, says when another copy
-// runs, and gives way to the main window after about two seconds.
+// runs (as a caution: this copy opens as well, and its box says so), and
+// gives way to the main window after about two seconds.
 TEST(mMain, SplashStartWarnsOfARunningCopy) {
     korvi::test::EnsureQApplication();
     korvi::test::OwnRuntimeDir runtime;
@@ -100,9 +101,9 @@ TEST(mMain, SplashStartWarnsOfARunningCopy) {
 
     ASSERT_EQ(host.messages.size(), 1u);
     const std::string name = ProgramFileName();
-    EXPECT_EQ(host.messages[0].text, name + " is already running.");
+    EXPECT_EQ(host.messages[0].text, name + " is already running. This copy opens as well.");
     EXPECT_EQ(host.messages[0].title, name + " is running. Multiple copies of KORVI may write each other's output.");
-    EXPECT_EQ(host.messages[0].icon, korvi::MsgIcon::Critical);
+    EXPECT_EQ(host.messages[0].icon, korvi::MsgIcon::Exclamation);
     EXPECT_EQ(host.busyCalls, (std::vector<bool>{true, false}));
     QWidget* splash = TopLevel("frmSplash");
     EXPECT_TRUE(splash == nullptr || !splash->isVisible());

@@ -1,7 +1,8 @@
 // The Qt file dialogs behind the Host: a save dialog adds the filter's
 // extension to a name typed without one, a file whose name holds a double
-// quote can be chosen in the open dialogs, and every open dialog offers every
-// file besides the filters it was asked for.
+// quote can be chosen in the open dialogs, every open dialog offers every
+// file besides the filters it was asked for, and every dialog opens in a
+// folder of the user's, never in the process's working folder.
 
 #include <gtest/gtest.h>
 
@@ -18,11 +19,14 @@
 #include <string>
 #include <vector>
 
+#include "foundation/DialogFolder.h"
+#include "foundation/clsIni.h"
 #include "foundation/ui/QtHost.h"
 #include "foundation/ui/QtText.h"
 #include "support/QtApp.h"
 #include "support/SourceCensus.h"
 #include "support/TempFolder.h"
+#include "support/ui/MenuRun.h"
 #include "support/ui/WindowDriving.h"
 #include "foundation/HostRequests.h"
 
@@ -118,6 +122,111 @@ TEST_F(QtFileDialogs, EveryOpenDialogOffersAllFilesAfterItsOwnFilters) {
         dialog.reject();
     });
     qtHost.saveFile({"Save", "FILES (*.txt *.out)", 1, folder.path(), "", true});
+}
+
+// The working folder of a program started from a desktop menu (`/`) for
+// the while of a test, and the last folder chosen in a dialog forgotten.
+class StartedFromTheDesktopMenu {
+public:
+    StartedFromTheDesktopMenu() : before_(std::filesystem::current_path()) {
+        std::filesystem::current_path("/");
+        NoteDialogChoice("");
+    }
+    ~StartedFromTheDesktopMenu() {
+        NoteDialogChoice("");
+        std::filesystem::current_path(before_);
+    }
+    StartedFromTheDesktopMenu(const StartedFromTheDesktopMenu&) = delete;
+    StartedFromTheDesktopMenu& operator=(const StartedFromTheDesktopMenu&) = delete;
+
+private:
+    std::filesystem::path before_;
+};
+
+// The folder the next file dialog opened in, once `open` has shown it.
+template <class Open>
+std::string OpenedIn(Open open) {
+    std::string shown;
+    test::WhenModal<QFileDialog>([&](QFileDialog& dialog) {
+        shown = fromQString(dialog.directory().absolutePath());
+        dialog.reject();
+    });
+    open();
+    return shown;
+}
+
+// With `/` as the working folder, a dialog opens in the folder asked for, or,
+// asked for none or for one that is gone, in the folder last chosen in a
+// dialog, else in the user's default folder for opening or saving, else at
+// home: the open, save and folder dialogs alike. A save dialog never opens
+// among the program's own files.
+TEST_F(QtFileDialogs, EveryDialogOpensInAFolderOfTheUsersNeverTheWorkingFolder) {
+    test::TempFolder settingsFolder, home, opening, saving;
+    test::OwnSettings settings(settingsFolder);
+    StartedFromTheDesktopMenu desktop;
+    oIni().setDefaultOpenDir(opening.path());
+    oIni().setDefaultSaveDir(saving.path());
+    const std::string gone = folder / "gone";
+    const auto openAt = [&](const std::string& asked) {
+        return OpenedIn([&] { qtHost.openFile({"Open", "FILES (*.txt)", 1, asked, "", true}); });
+    };
+    const auto openSeveralAt = [&](const std::string& asked) {
+        return OpenedIn([&] { qtHost.openFiles({"Open", "FILES (*.txt)", 1, asked, "", true}); });
+    };
+    const auto saveAt = [&](const std::string& asked) {
+        return OpenedIn([&] { qtHost.saveFile({"Save", "FILES (*.txt)", 1, asked, "", true}); });
+    };
+    const auto browseAt = [&](const std::string& asked) { return OpenedIn([&] { qtHost.browseFolder("Folder", asked); }); };
+    const struct {
+        const char* what;
+        std::function<std::string(const std::string&)> show;
+        std::string defaultFolder;
+    } dialogs[] = {{"open", openAt, opening.path()},
+                   {"open several", openSeveralAt, opening.path()},
+                   {"save", saveAt, saving.path()},
+                   {"folder", browseAt, opening.path()}};
+    for (const auto& d : dialogs) {
+        SCOPED_TRACE(d.what);
+        EXPECT_EQ(d.show(folder.path()), folder.path());
+        EXPECT_EQ(d.show(""), d.defaultFolder);
+        EXPECT_EQ(d.show(gone), d.defaultFolder);
+    }
+
+    // A file chosen: the dialogs that ask for no folder open beside it.
+    test::WriteWholeFile(folder / "chosen.txt", "x");
+    test::WhenModal<QFileDialog>([](QFileDialog& dialog) { TypeAndAccept(dialog, "chosen.txt"); });
+    ASSERT_EQ(qtHost.openFile({"Open", "FILES (*.txt)", 1, folder.path(), "", true}), folder / "chosen.txt");
+    for (const auto& d : dialogs) {
+        SCOPED_TRACE(std::string(d.what) + " after a choice");
+        EXPECT_EQ(d.show(""), folder.path());
+        EXPECT_EQ(d.show(opening.path()), opening.path());
+    }
+
+    // A sample chosen: open dialogs open among the samples, save dialogs
+    // pass over the program's own folder, even when asked for it.
+    test::WhenModal<QFileDialog>([](QFileDialog& dialog) { TypeAndAccept(dialog, "face01.txt"); });
+    ASSERT_EQ(qtHost.openFile({"Open", "FILES (*.txt)", 1, SamplesFolder(), "", true}), SamplesFolder() + "/face01.txt");
+    EXPECT_EQ(openAt(""), SamplesFolder());
+    EXPECT_EQ(saveAt(""), saving.path());
+    EXPECT_EQ(saveAt(SamplesFolder()), saving.path());
+
+    // Nothing chosen, no default folder left: home.
+    NoteDialogChoice("");
+    oIni().setDefaultOpenDir(gone);
+    oIni().setDefaultSaveDir(gone);
+    const char* oldHome = std::getenv("HOME");
+    const std::string keptHome = oldHome ? oldHome : "";
+    setenv("HOME", home.path().c_str(), 1);
+    for (const auto& d : dialogs) EXPECT_EQ(d.show(""), home.path()) << d.what;
+    oldHome ? setenv("HOME", keptHome.c_str(), 1) : unsetenv("HOME");
+}
+
+// No code asks a dialog (or anything else) to start in the working folder:
+// the program does not read it.
+TEST(FileDialogCensus, NoCodeReadsTheWorkingFolder) {
+    const auto read = test::SourceLines({"current_path(", "currentPath(", "getcwd(", "QDir::current()"},
+                                        std::regex("^#include"));
+    for (const auto& [line, places] : read) ADD_FAILURE() << places.front() << ": " << line;
 }
 
 // Every file dialog the program shows is the Host's, whose open dialogs offer

@@ -5,8 +5,8 @@
 // window as tall as the screen leaves room for inside the least frame a
 // window may get, with its buttons at the foot, and reports where the window
 // and its buttons are once the window manager has framed it and the window
-// has been fitted again (a button its window cannot show, even scrolled to,
-// is reported above the screen).
+// has been fitted again (a button not in view without scrolling is reported
+// above the screen).
 
 #include <gtest/gtest.h>
 
@@ -75,15 +75,14 @@ int ShowFramedWindow() {
     Report("free", free);
     Report("frame", window.frameGeometry());
     Report("client", window.geometry());
-    // A button in a scrolled part is where the user scrolls to it.
+    // A button is in view when it shows without scrolling: outside the
+    // scrolled part, within the window.
+    const auto* scrolled = window.findChild<QScrollArea*>();
+    const QRect client(window.mapToGlobal(QPoint(0, 0)), window.size());
     for (QPushButton* button : buttons->findChildren<QPushButton*>()) {
-        if (auto* scrolled = window.findChild<QScrollArea*>()) scrolled->ensureWidgetVisible(button, 0, 0);
-        QCoreApplication::processEvents();
         const QRect shown(button->mapToGlobal(QPoint(0, 0)), button->size());
-        const QWidget* area = window.findChild<QScrollArea*>() ? window.findChild<QScrollArea*>()->viewport() : &window;
-        Report("button", shown.intersected(QRect(area->mapToGlobal(QPoint(0, 0)), area->size())) == shown
-                             ? shown
-                             : QRect(shown.x(), -1, shown.width(), shown.height()));
+        const bool inView = !(scrolled && scrolled->isAncestorOf(button)) && client.contains(shown);
+        Report("button", inView ? shown : QRect(shown.x(), -1, shown.width(), shown.height()));
     }
     std::fflush(stdout);
     return 0;

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -17,6 +20,7 @@
 #include <QVBoxLayout>
 
 #include <memory>
+#include <vector>
 
 #include "foundation/ui/NamedControls.h"
 #include "foundation/ui/WinAPI.h"
@@ -126,9 +130,16 @@ bool FitsItsScreen(const QWidget& window) {
 
 }  // namespace
 
+// Shown in the window as it is, without scrolling: outside every scroll area.
+bool InViewUnscrolled(QWidget& window, QWidget& control) {
+    const auto* scroll = window.findChild<QScrollArea*>();
+    return !(scroll && scroll->isAncestorOf(&control)) &&
+           window.rect().contains(QRect(control.mapTo(&window, QPoint(0, 0)), control.size()));
+}
+
 // Every window shown is fitted on its screen: one larger than the screen
-// scrolls its content (a main window its central part) and keeps its
-// buttons within reach; one that fits is shown as it was laid out.
+// scrolls its content (a main window its central part) and keeps the
+// buttons at its foot in view; one that fits is shown as it was laid out.
 TEST(WindowHelpers, AWindowShownFitsItsScreenAndOneThatFitsIsLeftAsItIs) {
     test::EnsureQApplication();
     const QSize screen = QApplication::primaryScreen()->availableGeometry().size();
@@ -157,11 +168,8 @@ TEST(WindowHelpers, AWindowShownFitsItsScreenAndOneThatFitsIsLeftAsItIs) {
             window->show();
             EXPECT_TRUE(FitsItsScreen(*window)) << window->size().width() << "x" << window->size().height();
         }
-        auto* scroll = window->findChild<QScrollArea*>();
         EXPECT_EQ(window->findChildren<QScrollArea*>().size(), c.least == small ? 0 : 1);
-        auto* ok = window->findChild<QPushButton*>("cmdOK");
-        if (scroll) scroll->ensureWidgetVisible(ok);
-        EXPECT_TRUE(window->rect().contains(QRect(ok->mapTo(window.get(), QPoint(0, 0)), ok->size())));
+        EXPECT_TRUE(InViewUnscrolled(*window, *window->findChild<QPushButton*>("cmdOK")));
     }
 
     // A main window scrolls its central part and keeps its menu where it is;
@@ -200,4 +208,49 @@ TEST(WindowHelpers, AWindowShownFitsItsScreenAndOneThatFitsIsLeftAsItIs) {
         EXPECT_EQ(scrolls.size(), over);
         for (const QScrollArea* scroll : scrolls) EXPECT_TRUE(scroll->isVisible());
     }
+}
+
+// A window that scrolls keeps the rows of push buttons at the foot of its
+// layout (a button, a row of them spaced, a button box) below the scrolled
+// part, in their order; anything else at its foot scrolls with the rest.
+TEST(WindowHelpers, AScrolledWindowKeepsTheButtonRowsAtItsFootInView) {
+    test::EnsureQApplication();
+    const QSize tall(200, QApplication::primaryScreen()->availableGeometry().height() * 2);
+    const auto buttonRow = [](QDialog& window, const char* name) {
+        auto* row = new QHBoxLayout;
+        row->addStretch();
+        row->addWidget(named::Named(new QPushButton(name, &window), name));
+        return row;
+    };
+    QDialog window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* body = new QWidget(&window);
+    body->setMinimumSize(tall);
+    layout->addWidget(body);
+    auto* option = named::Named(new QCheckBox("An option", &window), "chkOption");
+    layout->addWidget(option);
+    auto* lone = named::Named(new QPushButton("Load", &window), "cmdLoad");
+    layout->addWidget(lone);
+    layout->addLayout(buttonRow(window, "cmdRun"));
+    auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &window);
+    layout->addWidget(box);
+    window.show();
+    ASSERT_EQ(window.findChildren<QScrollArea*>().size(), 1);
+    EXPECT_FALSE(InViewUnscrolled(window, *option)) << "an option at the foot stayed out of the scrolled part";
+    const std::vector<QWidget*> foot = {lone, window.findChild<QPushButton*>("cmdRun"), box};
+    for (QWidget* control : foot) EXPECT_TRUE(InViewUnscrolled(window, *control)) << control->objectName().toStdString();
+    for (std::size_t i = 1; i < foot.size(); ++i)
+        EXPECT_LT(foot[i - 1]->mapTo(&window, QPoint(0, 0)).y(), foot[i]->mapTo(&window, QPoint(0, 0)).y());
+
+    // A row that holds anything but buttons scrolls.
+    QDialog mixed;
+    auto* column = new QVBoxLayout(&mixed);
+    auto* tallBody = new QWidget(&mixed);
+    tallBody->setMinimumSize(tall);
+    column->addWidget(tallBody);
+    QHBoxLayout* row = buttonRow(mixed, "cmdGo");
+    row->addWidget(new QLabel("status", &mixed));
+    column->addLayout(row);
+    mixed.show();
+    EXPECT_FALSE(InViewUnscrolled(mixed, *mixed.findChild<QPushButton*>("cmdGo")));
 }

@@ -139,7 +139,7 @@ void frmPMF::cboProtease_Click() {
 
 void frmPMF::cmdBrowse_Click() {
     GuardCommand([this] {
-        const std::string path = FileDialogPick("Open file", "TXT,MGF,MSM,TMP", 1, std::filesystem::current_path().string(), "");
+        const std::string path = FileDialogPick("Open file", "TXT,MGF,MSM,TMP", 1, "", "");
         if (path.empty()) return;
         std::vector<double> masses = ReadPeakList(GetFileTextOrRaise(path), path);
         if (masses.empty()) {

@@ -33,7 +33,7 @@ namespace {
 constexpr std::size_t kSageChartFrom = 21;
 
 std::string PickIntoBox(QLineEdit* box, const std::string& title, const std::string& extensions) {
-    const std::string path = FileDialogPick(title, extensions, 1, std::filesystem::current_path().string(), "");
+    const std::string path = FileDialogPick(title, extensions, 1, "", "");
     box->setText(toQString(path));
     return path;
 }

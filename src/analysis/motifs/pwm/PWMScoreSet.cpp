@@ -108,7 +108,7 @@ std::string ScorePWMSet(const PWMResult& r, const std::string& sAlphabet, const 
 
 seqio::SeqRecords PickFastaSet(std::string& path) {
     path = FileDialogPick(pwmtext::kOpenFastaDots, pwmtext::kOtherSetExtensions, 1,
-                          std::filesystem::current_path().string(), "");
+                          "", "");
     seqio::SeqRecords records;
     if (path.empty()) return records;
     const std::string text = GetFileTextOrRaise(path);

@@ -49,7 +49,7 @@ void AnaPWM2_Click(AnalysisRun& run) {
     if (!RequireFullLength(b.sSeq, b.sSeqName, b.lNumSeq, b.lSeqLen)) return;
     if (host().message(motifs::pwmtext::kTwoGroupIntro, MsgButtons::YesNo) != MsgResult::Yes) return;
     const std::string path = FileDialogPick(motifs::pwmtext::kOpenFasta, motifs::pwmtext::kSecondGroupExtensions, 1,
-                                            std::filesystem::current_path().string(), "");
+                                            "", "");
     if (path.empty()) return;
     std::vector<std::string> negSeq, negName;
     std::int32_t nNeg = 0, negLen = 0;

@@ -771,7 +771,7 @@ void frmGraphics::SavePicture(const std::string& path, PictureKind kind) const {
 
 void frmGraphics::SaveCommand(PictureKind kind, const std::string& title, const std::string& extensions) {
     const std::string path =
-        FileDialogPick(title, extensions, 2, std::filesystem::current_path().string(), "");
+        FileDialogPick(title, extensions, 2, "", "");
     if (path.empty()) return;
     GuardStep([&] { SavePicture(path, kind); });
 }

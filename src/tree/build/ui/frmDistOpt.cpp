@@ -616,7 +616,7 @@ void frmDistOpt::ChkFitchUserTree_Click() {
         drop();
     };
     const std::string path =
-        FileDialogPick("Get tree file name", "nhm; *.dnd; treefile.*", 1, std::filesystem::current_path().string(), "");
+        FileDialogPick("Get tree file name", "nhm; *.dnd; treefile.*", 1, "", "");
     if (path.empty()) return refuse(kUserTreeCancelled, false);
     std::vector<std::string> trees;
     std::int32_t treeCount = 0;

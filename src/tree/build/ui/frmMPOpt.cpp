@@ -215,7 +215,7 @@ void frmMPOpt::optUserTree_Click(int index) {
     userTreesChosen_ = false;
     if (index == 0) {
         const std::string path = FileDialogPick("File containing user trees", "nhm,dnd",
-                                                1, std::filesystem::current_path().string(), "");
+                                                1, "", "");
         if (path.empty()) {
             Uncheck(optUserTree_[0]);
             return;

@@ -583,7 +583,7 @@ void Naryform::HelpHelp_Click() { ShowHelp(); }
 // ---- pictures and files ----------------------------------------------------------
 
 std::string Naryform::AskSavePath(const std::string& title, const std::string& extension) const {
-    return FileDialogPick(title, extension, 2, std::filesystem::current_path().string(), "");
+    return FileDialogPick(title, extension, 2, "", "");
 }
 
 void Naryform::FileSaveBMP_Click() {

@@ -13,12 +13,14 @@
 #include <QTextEdit>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <optional>
 
 #include "app/commands/FileOpen_Click.h"
 #include "app/frmStart.h"
+#include "foundation/DialogFolder.h"
 #include "foundation/HostRequests.h"
 #include "foundation/clsIni.h"
 #include "foundation/ui/FixedPitchFont.h"
@@ -145,7 +147,7 @@ TEST_F(FileOpenClickTest, FullRunEndsWithTheTreeReport) {
     const auto& dialog = ui.fileDialogs[0];
     EXPECT_EQ(dialog.kind, test::FileDialogKind::OpenMultiple);
     EXPECT_EQ(dialog.request.title, "Open");
-    EXPECT_EQ(dialog.request.initialDir, oIni().DefaultOpenDir());
+    EXPECT_EQ(dialog.request.initialDir, SamplesFolder()) << "settings made afresh: a first-time user";
     EXPECT_NE(dialog.request.filter.find("*.txt"), std::string::npos);
     EXPECT_NE(dialog.request.filter.find("*.dat"), std::string::npos);
 
@@ -313,6 +315,28 @@ TEST_F(FileOpenClickTest, CancelAtEachWindowLeavesTheDisplay) {
     EXPECT_EQ(ui.fileDialogs.size(), 1u);
     EXPECT_EQ(Shown(), kPrevious);
     ExpectDrawnAsTheMainDisplay(display.font());
+}
+
+// A first-time user (settings made this session, nothing chosen in a dialog
+// yet) is shown the samples the program ships; one who has chosen a file,
+// or whose settings an earlier session made, the default folder for opening.
+TEST_F(FileOpenClickTest, AFirstTimeUsersDialogOpensAmongTheSamples) {
+    const auto dialogOpensIn = [&] {
+        ui.answerMessage(MsgResult::Yes);
+        ui.answerFile("");
+        Run(PressRun);
+        return ui.fileDialogs.empty() ? std::string() : ui.fileDialogs.back().request.initialDir;
+    };
+    ASSERT_TRUE(std::filesystem::is_regular_file(SamplesFolder() + "/face01.txt"));
+    oIni().setDefaultOpenDir(data.path());
+    EXPECT_EQ(dialogOpensIn(), SamplesFolder());
+    NoteDialogChoice(data / "chosen.txt");
+    EXPECT_EQ(dialogOpensIn(), data.path());
+    NoteDialogChoice("");
+    EXPECT_EQ(dialogOpensIn(), SamplesFolder());
+    oIni().WriteIni();
+    CloseIni();  // the next session reads the settings this one wrote
+    EXPECT_EQ(dialogOpensIn(), data.path());
 }
 
 TEST_F(FileOpenClickTest, RowCountMismatchEndsTheRunBeforeTreeBuilding) {

@@ -345,9 +345,9 @@ TEST(PamlWindows, ListsAndOptionsShowAndHideTheirControls) {
     EXPECT_TRUE(initial->isVisible());
 }
 
-// The BASEML window, taller than a small screen, fits on it: its content
-// scrolls, and each of its buttons can be brought into sight.
-TEST(PamlWindows, TheBasemlWindowFitsItsScreenAndScrollsToEachButton) {
+// The BASEML window, taller than a small screen, fits on it: its options
+// scroll, and Run, Load and Save stay in view below them.
+TEST(PamlWindows, TheBasemlWindowFitsItsScreenAndKeepsItsButtonsInView) {
     test::EnsureQApplication();
     test::ScriptedHost ui;
     test::UseHost use(ui);
@@ -357,13 +357,15 @@ TEST(PamlWindows, TheBasemlWindowFitsItsScreenAndScrollsToEachButton) {
     EXPECT_LE(baseml.width(), room.width());
     EXPECT_LE(baseml.height(), room.height());
     auto* scroll = baseml.findChild<QScrollArea*>();
-    for (const char* name : {"cmdDone", "cmdLoadCtlFile", "cmdSaveCtlFile", "cboModel"}) {
+    for (const char* name : {"cmdDone", "cmdLoadCtlFile", "cmdSaveCtlFile"}) {
         SCOPED_TRACE(name);
-        auto* control = Control<QWidget>(baseml, name);
-        if (scroll) scroll->ensureWidgetVisible(control);
-        const QRect at(control->mapTo(&baseml, QPoint(0, 0)), control->size());
-        EXPECT_TRUE(baseml.rect().contains(at));
+        auto* button = Control<QWidget>(baseml, name);
+        EXPECT_FALSE(scroll && scroll->isAncestorOf(button));
+        EXPECT_TRUE(baseml.rect().contains(QRect(button->mapTo(&baseml, QPoint(0, 0)), button->size())));
     }
+    auto* model = Control<QWidget>(baseml, "cboModel");
+    if (scroll) scroll->ensureWidgetVisible(model);
+    EXPECT_TRUE(baseml.rect().contains(QRect(model->mapTo(&baseml, QPoint(0, 0)), model->size())));
 }
 
 TEST(PamlWindows, SaveAndLoadCarryTheSettingsAndACancelledSaveWritesNothing) {
