@@ -18,6 +18,7 @@ namespace {
 // What the alarm's handler needs, set before the alarm can go off: it may
 // not allocate or take a lock.
 double referenceSeconds = kBusyTestSeconds;
+pid_t owner = 0;  // a child forked by a test inherits the handler, not the alarm
 timer_t alarm{};
 double startedAt = 0;
 char testName[512] = "";
@@ -58,8 +59,14 @@ void SaySeconds(double seconds) {
 }
 
 // The reference limit is reached: the machine's pace, measured now, says
-// whether the test has used its limit here, or how much is left.
-void OnAlarm(int) {
+// whether the test has used its limit here, or how much is left. In a child
+// the signal is the kernel's own limit's, with its own ending.
+void OnAlarm(int signal) {
+    if (::getpid() != owner) {
+        ::signal(signal, SIG_DFL);
+        ::raise(signal);
+        return;
+    }
     const double used = ProcessSeconds() - startedAt;
     const double limit = referenceSeconds * PaceNow() * kBuildSlowness;
     if (used < limit) {
@@ -91,6 +98,7 @@ public:
 
 void LimitEachTestsProcessorTime() {
     if (const char* seconds = std::getenv("KORVI_TEST_BUSY_SECONDS")) referenceSeconds = std::atof(seconds);
+    owner = ::getpid();
     struct sigaction action{};
     action.sa_handler = OnAlarm;
     action.sa_flags = SA_RESTART;
