@@ -25,12 +25,16 @@
 # tree; a file of a shared folder (tests/support) or of no area adds
 # nothing. Each program runs its tests shuffled (seed KORVI_SHUFFLE_SEED,
 # default 1), KORVI_JOBS programs at a time (default: one per core); logs in
-# build-san/san-tests/. Any sanitizer report, a leak among them, ends its
-# program and fails the command, which shows the end of its log.
+# build-san/san-tests/. Each runs under the test command's guard (a program
+# that does no work is stopped, tools/test-guard.sh) and each test under its
+# limit of processor time (tests/support/BusyTestLimit.h). Any sanitizer
+# report, a leak among them, ends its program and fails the command, which
+# shows the end of its log.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
 jobs=${KORVI_JOBS:-$(nproc)}
+source tools/test-guard.sh
 base=${1:-${KORVI_SAN_BASE:-HEAD^1}}
 # Tests that cannot hold in this tree, each with its reason:
 #  - the tree has no program to install.
@@ -100,12 +104,18 @@ if [ "${1:-}" = --stage ]; then check_leftout; fi
 logs=build-san/san-tests
 rm -rf "$logs"
 mkdir -p "$logs"
+# Each program under the test command's guard (tools/test-guard.sh), and each
+# of its tests under its own limit of processor time (its main's).
 run_program() {
     local program=$1 filter=$2 left_out=$3 status=0
-    ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+    guarded "$(run_mark "$program")" "$logs/$program.log" "$logs/$program.stopped" \
+        ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
         "build-san/tests/$program" --gtest_filter="$filter-$excluded$left_out" --gtest_shuffle \
-        --gtest_random_seed="$seed" >"$logs/$program.log" 2>&1 || status=$?
-    if [ "$status" != 0 ]; then echo "$program: failed (exit $status)" >"$logs/$program.failed"; fi
+        --gtest_random_seed="$seed" || status=$?
+    if [ "$status" != 0 ]; then
+        echo "$program: failed (exit $status)" >"$logs/$program.failed"
+        if [ -e "$logs/$program.stopped" ]; then echo "  stopped as hung: $(cat "$logs/$program.stopped")" >>"$logs/$program.failed"; fi
+    fi
 }
 export -f run_program
 export logs excluded

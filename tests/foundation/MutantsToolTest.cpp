@@ -204,6 +204,26 @@ TEST_F(MutantsTool, TheSameSeedDrawsTheSameSlipsInTheSameOrderSpreadOverTheLines
     EXPECT_NE(FirstRound(otherDraw), lines) << "another seed takes the lines in another order";
 }
 
+// The rule that credits a catch, worked out for a test that fails one run in
+// three at random (with the slip or without): it credits such a test less
+// than one time in a thousand, with one run to fail first or with the runs a
+// threaded slip's tests have, enough that a race showing one run in four
+// shows in them but one time in a thousand (0.75^25 < 0.001 < 0.75^24).
+TEST_F(MutantsTool, ATestFailingOneRunInThreeAtRandomIsCreditedLessThanOneTimeInAThousand) {
+    const std::string printed = test::CommandOutput("'" + root_.path() + "/tools/mutants' --list --count 1 --base " +
+                                                    base_ + " --seed 5");
+    static const std::regex said(
+        R"(a threaded slip's tests run up to (\d+) times until one fails .*; a test failing one run in three at random )"
+        R"(is credited (\d+) times in a million \((\d+) with (\d+) runs to fail first\))");
+    std::smatch found;
+    ASSERT_TRUE(std::regex_search(printed, found, said)) << printed;
+    EXPECT_EQ(found[1], "25");
+    EXPECT_EQ(found[4], "25");
+    for (const int chance : {std::stoi(found[2]), std::stoi(found[3])}) {
+        EXPECT_GT(chance, 0) << "a test that fails by chance can always fail on the right runs";
+        EXPECT_LT(chance, 1000);
+    }
+}
 
 // A toy project the tool runs on as on this one: a range adding Spare(), which
 // no test can tell from its slips, Checked(), which one test sees whole, and
@@ -262,19 +282,22 @@ constexpr const char* kToyTests = R"(#include <gtest/gtest.h>
 #include <fstream>
 #include "toy/Toy.h"
 
-// Each fails when the other ran before it in the same process.
+// Each fails when the other ran before it in the same process; both reach
+// Checked(), as the tests below do, but see nothing of it.
 static bool ranA = false, ranB = false;
-TEST(Pair, A) { ranA = true; EXPECT_FALSE(ranB); }
-TEST(Pair, B) { ranB = true; EXPECT_FALSE(ranA); }
+TEST(Pair, A) { ranA = toy::Checked(0) == 0; EXPECT_FALSE(ranB); }
+TEST(Pair, B) { ranB = toy::Checked(0) == 0; EXPECT_FALSE(ranA); }
 
 // The run that makes the mark, which no other run can share, is the first.
 TEST(Flaky, FailsOnItsFirstRunOnly) {
+    toy::Checked(0);
     std::FILE* mark = std::fopen(FIRST_RUN_MARK, "wx");
     if (mark) std::fclose(mark);
     EXPECT_EQ(mark, nullptr);
 }
 
 TEST(Hang, WhenAsked) {
+    toy::Checked(0);
     if (const char* mark = std::getenv("TOY_HANG")) {
         std::ofstream(mark) << getpid() << std::endl;
         for (;;) pause();
@@ -433,6 +456,8 @@ protected:
             base["src/toy/Part" + std::to_string(k) + ".cpp"] =
                 "#include \"toy/Toy.h\"\nint Part" + std::to_string(k) + "(int a) { return toy::Twice(a); }\n";
         toy_ = new ToyProject(base, {{"src/toy/Toy.h", kToyHeaderHead}, {"src/toy/Toy.cpp", kToySourceHead}});
+        // The tests' coverage is recorded on the first run, before a test hangs when asked.
+        toy_->Mutants("--count 1 --jobs 2 --test-timeout 600");
     }
 
     static void TearDownTestSuite() { delete toy_; }
@@ -456,7 +481,8 @@ TEST_F(MutantsToolVerdicts, ACatchIsTheTestThatSeesTheSlipNeverOneThatFailsWitho
         SCOPED_TRACE(verdict.where + verdict.text);
         ASSERT_TRUE(catcher.count(verdict.where)) << "a slip of a line the range did not add";
         EXPECT_EQ(verdict.caught, catcher.at(verdict.where));
-        EXPECT_EQ(verdict.text.rfind(verdict.caught.empty() ? "    survived" : "    caught by ", 0), 0u);
+        EXPECT_EQ(verdict.text.rfind(verdict.caught.empty() ? "    survived: no test reaches it (" : "    caught by ", 0),
+                  0u);
         for (const std::string& named : Split(verdict.flaky, ','))
             EXPECT_TRUE(named.find("Pair.") != std::string::npos || named.find("Flaky.") != std::string::npos)
                 << named;
@@ -498,6 +524,36 @@ TEST_F(MutantsToolVerdicts, TheTimeLimitEndsTheRunAndTheTestsThenRunning) {
         EXPECT_EQ(kill(std::stoi(pid), 0), -1) << "the hanging test still runs";
         EXPECT_EQ(errno, ESRCH);
     }
+}
+
+// The tests' coverage is kept beside the build and brought up to date: once
+// a source changes, only the tests that reached it run again, and with no
+// change none does.
+TEST(MutantsToolCoverage, OnlyTheTestsThatReachedWhatChangedAreRecordedAgain) {
+    ASSERT_TRUE(ToyToolsInstalled());
+    const char* tests = R"(#include <gtest/gtest.h>
+#include "toy/Toy.h"
+TEST(Toy, Twice) { EXPECT_EQ(toy::Twice(2), 4); }
+TEST(Toy, Checked) { EXPECT_EQ(toy::Checked(12), 2); }
+TEST(Other, ReachesNothing) { EXPECT_TRUE(true); }
+)";
+    const ToyProject toy({{"CMakeLists.txt", kToyCMake},
+                          {".gitignore", "build*/\n"},
+                          {"tests/toy/ToyTest.cpp", tests},
+                          {"tests/sweep/Census.cpp", kToyCensus},
+                          {"src/toy/Toy.h", kToyHeaderHead},
+                          {"src/toy/Toy.cpp", kToySourceBase}},
+                         {{"src/toy/Toy.cpp", kToySourceHead}});
+    const std::string recorded = "\ncoverage of test_toy: ";
+    EXPECT_NE(toy.Mutants("--count 1 --jobs 2 --test-timeout 600").find(recorded + "3 of its 3 tests run alone"),
+              std::string::npos);
+    std::string changed = kToySourceHead;
+    changed.replace(changed.find("return a;"), 9, "return a + 0;");
+    test::WriteWholeFile(toy.Path("src/toy/Toy.cpp"), changed);
+    toy.Shell("git -c user.name=t -c user.email=t@t commit -qam changed");
+    EXPECT_NE(toy.Mutants("--count 1 --jobs 2 --test-timeout 600").find(recorded + "2 of its 3 tests run alone"),
+              std::string::npos);
+    EXPECT_EQ(toy.Mutants("--count 1 --jobs 2 --test-timeout 600").find(recorded), std::string::npos);
 }
 
 // A toy project whose counter takes a lock, which a test steps from two
@@ -603,7 +659,7 @@ TEST(MutantsToolRaces, ASlipOfAThreadedSourceThatNoTestSeesRunsUnderTheRaceDetec
 // except on its runs 1, 5, 9, ... (a race that shows in half the runs with
 // the wait taken out, never with it); CopyTable(), which copies a table of
 // four; Halvings(), a loop that a slip can make endless; and Spare(), which
-// no test calls. Beside them, a test that fails on the runs TOY_BURST names.
+// only a test that fails on the runs TOY_BURST names reaches.
 constexpr const char* kJudgingCMake = R"(cmake_minimum_required(VERSION 3.16)
 project(toy CXX)
 set(CMAKE_CXX_STANDARD 20)
@@ -709,8 +765,10 @@ TEST(Table, CopiesEachEntry) {
     toy::CopyTable(out);
     for (int i = 0; i < 4; ++i) EXPECT_EQ(out[i], i + 1) << i;
 }
-// Fails on the runs TOY_BURST names, as "1,5,6/9" for those of every nine.
+// Fails on the runs TOY_BURST names, as "1,5,6/9" for those of every nine;
+// it reaches Spare() and sees nothing of it.
 TEST(Burst, FailsOnTheRunsTold) {
+    EXPECT_GE(toy::Spare(5), 0);
     const char* told = std::getenv("TOY_BURST");
     if (!told) return;
     std::istringstream in(told);
@@ -755,6 +813,9 @@ protected:
                                {"src/toy/Table.cpp", std::string(kTableBase) + kTableAdded},
                                {"src/toy/Steps.cpp", std::string("#include \"toy/Toy.h\"\n") + kStepsAdded}},
                               "\"-DCMAKE_CXX_COMPILER_LAUNCHER=" + cache + "\"");
+        // The tests' coverage is recorded on the first run, before the counts
+        // of the tests' runs start.
+        toy_->Mutants("--only " + Numbered("Job.cpp", "constant", "1", "2") + " --jobs 2 --test-timeout 600");
     }
 
     static void TearDownTestSuite() { delete toy_; }
@@ -856,20 +917,17 @@ TEST_F(MutantsToolJudging, ATestFailingWithoutTheSlipInBurstsOrSpreadIsFlakyNeve
         EXPECT_EQ(verdict.caught, "");
         EXPECT_EQ(verdict.flaky, "test_toy: Burst.FailsOnTheRunsTold") << printed;
         EXPECT_EQ(Between(printed, "never counted as a catch): ", "\n"), "test_toy: Burst.FailsOnTheRunsTold");
-        // The slip's rounds (its file's tests, then its folder's), then the
-        // same under the sanitizers, each with the logs of its runs.
+        // The tests that reach the slip's line, then the same under the
+        // sanitizers, each with the logs of its runs; no other test runs.
         const std::map<std::string, std::vector<std::string>> rounds =
             RoundLogs(toy_->Path("build/mutants/logs/slip" + spare));
-        EXPECT_EQ(rounds.count("round1") + rounds.count("round2") + rounds.count("sanitizer1") +
-                      rounds.count("sanitizer2"),
-                  4u)
-            << printed;
-        EXPECT_NE(test::ReadWholeFile(toy_->Path("build/mutants/logs/slip" + spare + "/round1/test_toy.slipped1.log"))
-                      .find("[       OK ] Steps.HalvingsMatchTheirTable"),
-                  std::string::npos);
-        EXPECT_NE(test::ReadWholeFile(toy_->Path("build/mutants/logs/slip" + spare + "/round2/test_toy.slipped1.log"))
-                      .find("[  FAILED  ] Burst.FailsOnTheRunsTold"),
-                  std::string::npos);
+        EXPECT_EQ(rounds.size(), 2u) << printed;
+        EXPECT_EQ(rounds.count("round1") + rounds.count("sanitizer1"), 2u) << printed;
+        const std::string first =
+            test::ReadWholeFile(toy_->Path("build/mutants/logs/slip" + spare + "/round1/test_toy.slipped1.log"));
+        EXPECT_NE(first.find("[  FAILED  ] Burst.FailsOnTheRunsTold"), std::string::npos) << first;
+        EXPECT_EQ(first.find("Steps.HalvingsMatchTheirTable"), std::string::npos) << first;
+        EXPECT_EQ(first.find("Job.HandedDoublesTheNext"), std::string::npos) << first;
     }
 }
 

@@ -561,6 +561,11 @@ const std::map<std::string, std::string>& Listed() {
         {"tests/foundation/MutantsToolTest.cpp | "
          "MutantsToolVerdicts.ACatchIsTheTestThatSeesTheSlipNeverOneThatFailsWithoutIt | timeout 600",
          toyTests},
+        {"tests/foundation/MutantsToolTest.cpp | MutantsToolVerdicts::SetUpTestSuite | timeout 600", toyTests},
+        {"tests/foundation/MutantsToolTest.cpp | "
+         "MutantsToolCoverage.OnlyTheTestsThatReachedWhatChangedAreRecordedAgain | timeout 600 x3",
+         toyTests},
+        {"tests/foundation/MutantsToolTest.cpp | MutantsToolJudging::SetUpTestSuite | timeout 600", toyTests},
         {"tests/foundation/MutantsToolTest.cpp | MutantsToolVerdicts.TheTimeLimitEndsTheRunAndTheTestsThenRunning | "
          "timeout 3600",
          "the toy's test hangs until it is killed: the run's own limit of 15 s ends it whatever the machine's pace, "
@@ -664,6 +669,21 @@ const std::map<std::string, std::string>& Listed() {
          "a program that waits for nothing: ten minutes, far beyond the ten idle seconds the run is given, after "
          "which the runner stops it whatever the machine's pace (the other program's bound is its own processor "
          "time)"},
+        {"tests/support/BusyTestLimit.h | (file) | kBusyTestSeconds = 900",
+         "processor time, scaled by the machine's pace, that one test may use: a loaded machine slows a test "
+         "down but adds none of it"},
+        {"tests/support/BusyTestLimit.cpp | (file) | referenceSeconds = kBusyTestSeconds", "the same limit, kept"},
+        {"tests/support/BusyTestLimit.cpp | LimitEachTestsProcessorTime | referenceSeconds = std::atof(seconds",
+         "the same limit, as its own test sets it"},
+        {"tests/support/BusyTestLimit.cpp | ProcessSeconds | clock_gettime(…, &t)",
+         "the process's processor time, not the clock's"},
+        {"tests/support/FileClock.cpp | (file) | seconds(5)",
+         "only when to give up on a file system whose clock never moves: it stamps with the machine's clock, "
+         "so a stamp 5 s behind that clock, more than any file system's tick, stays behind whatever the pace"},
+        {"tests/support/FileClock.cpp | Since | clock_gettime(CLOCK_REALTIME, &now), nanoseconds(…), seconds(…)",
+         "the machine's clock against the file system's stamp, which the file system takes from it"},
+        {"tests/support/FileClock.cpp | LetTheFileClockTick | microseconds(100), microseconds(50000), sleep_for(pause)",
+         "pauses between stamps while the file system's clock has not moved; the verdict is the stamp's"},
         {"tests/support/MachinePace.cpp | (file) | kReferenceSeconds = 0.045",
          "the workload's processor time on the machine the bounds were set on, which a loaded machine does not "
          "stretch"},

@@ -1,8 +1,8 @@
 #pragma once
-// The file system stamps a change with a clock that moves in ticks: of a few
-// milliseconds on most, of a whole second on some (ext2 with small inodes,
-// FAT). Two changes within one tick give a file the same change time. A test
-// that tells a change by that time lets the clock tick first.
+// The file system stamps a change with a clock that moves in ticks: a few
+// milliseconds on most, a whole second on some (ext2's small inodes, say).
+// Two changes within one tick give a file the same change time. A test that
+// tells a change by that time lets the clock tick first.
 
 #include <functional>
 #include <string>
@@ -10,10 +10,10 @@
 
 namespace korvi::test {
 
-// Returns true once the file system's clock has moved past the file's change
-// time, found by stamping the file's folder until its change time differs,
-// however long a tick lasts; false only when the file or its folder cannot
-// be stamped or looked at.
+// Returns once the file system's clock has moved past the file's change
+// time, found by stamping the file's folder, a moment apart once a stamp
+// shows the clock has not moved; false when it has not moved although the
+// machine's clock is well past a tick of any file system's (a few seconds).
 bool LetTheFileClockTick(const std::string& file);
 
 // A way a file may change under a reader that knows it, its modification

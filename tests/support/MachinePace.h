@@ -5,6 +5,15 @@
 
 namespace korvi::test {
 
+// How many times slower than a plain build this build runs its code: a
+// sanitized build, or one unoptimised and counting its lines for coverage, is
+// judged hung only after the work a plain one would have done in the same time.
+#if defined(KORVI_SANITIZED_BUILD) || defined(KORVI_COVERAGE_BUILD)
+inline constexpr double kBuildSlowness = 5;
+#else
+inline constexpr double kBuildSlowness = 1;
+#endif
+
 // How many times longer than on the machine the bounds were set on this one
 // takes a fixed single-thread workload, in processor time: the least of a few
 // tries, so that other work on the machine hardly moves it. Measured once per

@@ -406,18 +406,29 @@ void PutTimesBack(const std::string& path, const struct stat& before) {
     ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
 }
 
+// A small file's bytes, and the same moved on by three: of the same size,
+// every line at another place.
+const std::string kShownBytes = ">seq1\nACGTAC\n>seq2\nTTGGCC\n";
+
+std::string MovedOn(std::string bytes) {
+    std::rotate(bytes.begin(), bytes.begin() + 3, bytes.end());
+    return bytes;
+}
+
+// A change of the file at the path, given other bytes of its size.
+using ChangeOfFile = void (*)(const std::string& path, const std::string& bytes);
+
 // A file is known by where it lives and its change time, which no program
 // sets back, as well as by its size and modification time: a rewrite to the
 // same size with the times put back, a new file renamed into its place with
 // the old one's times, its removal, even a new permission, tell it changed;
 // reading it, or a report, do not.
 TEST(LargeText, AFileChangedInAnyWayIsToldChanged) {
-    const std::string bytes = ">seq1\nACGTAC\n>seq2\nTTGGCC\n";
-    std::string shifted = bytes;
-    std::rotate(shifted.begin(), shifted.begin() + 3, shifted.end());
+    const std::string& bytes = kShownBytes;
+    const std::string shifted = MovedOn(bytes);
     const struct {
         const char* name;
-        void (*change)(const std::string& path, const std::string& bytes);
+        ChangeOfFile change;
         bool changed;
         bool openedThroughLink = false;
     } cases[] = {
@@ -470,6 +481,67 @@ TEST(LargeText, AFileChangedInAnyWayIsToldChanged) {
         EXPECT_EQ(test::Raised([&] { text->refuseWhenChanged("the test"); }).refusal, c.changed);
     }
     EXPECT_FALSE(LargeText(bytes).changed());
+}
+
+bool SameTimes(const struct stat& a, const struct stat& b) {
+    return a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
+           a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
+// A file changed within one tick of the file system's clock keeps its times
+// to the last digit (on a file system of whole seconds, for a second): what
+// tells the change is the file's identity, or its size. Each case is tried
+// from the start of a tick, and the change is told whether it landed within
+// that tick or not, until one did. A new file renamed into place lands
+// within the tick on any file system; a change in place after the file's
+// times were read lands there only where times come in ticks alone (a file
+// system that stamps finer when its times were read, as ext4 on newer
+// kernels does, stamps it later), as on one of whole seconds.
+TEST(LargeText, AFileChangedWithinOneTickOfItsClockIsToldChanged) {
+    const std::string& bytes = kShownBytes;
+    const struct {
+        const char* name;
+        ChangeOfFile change;
+        bool alwaysWithinATick;
+    } cases[] = {
+        {"replaced by a new file of the same size", [](const std::string& path, const std::string& bytes) {
+             test::WriteWholeFile(path + ".new", bytes);
+             ASSERT_EQ(::rename((path + ".new").c_str(), path.c_str()), 0);
+         }, true},
+        {"replaced by a longer file", [](const std::string& path, const std::string& bytes) {
+             test::WriteWholeFile(path + ".new", bytes + bytes);
+             ASSERT_EQ(::rename((path + ".new").c_str(), path.c_str()), 0);
+         }, true},
+        {"cut short in place", [](const std::string& path, const std::string&) {
+             ASSERT_EQ(::truncate(path.c_str(), 6), 0);
+         }, false},
+        {"made longer in place", [](const std::string& path, const std::string& bytes) {
+             std::ofstream(path, std::ios::binary | std::ios::app) << bytes;
+         }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const test::TempFolder folder;
+        const std::string path = folder / "shown.fas";
+        bool withinOneTick = false;
+        for (int attempt = 0; attempt < 100 && !withinOneTick; ++attempt) {
+            test::WriteWholeFile(path, bytes);
+            ASSERT_TRUE(test::LetTheFileClockTick(path));
+            test::WriteWholeFile(path, bytes);
+            const std::unique_ptr<LargeText> text = LargeText::OpenFile(path);
+            while (!text->indexPiece()) {
+            }
+            struct stat shown, changed;
+            ASSERT_EQ(::stat(path.c_str(), &shown), 0);
+            c.change(path, MovedOn(bytes));
+            ASSERT_EQ(::stat(path.c_str(), &changed), 0);
+            withinOneTick = SameTimes(shown, changed);
+            EXPECT_TRUE(text->changed()) << (withinOneTick ? "within one tick" : "a tick later");
+        }
+        if (c.alwaysWithinATick) {
+            EXPECT_TRUE(withinOneTick) << "no change landed within one tick of the file's clock";
+        }
+    }
 }
 
 }  // namespace

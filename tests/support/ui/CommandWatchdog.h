@@ -41,6 +41,7 @@
 
 #include "foundation/HostRequests.h"
 #include "foundation/ui/QtHost.h"
+#include "support/MachinePace.h"
 
 class QWidget;
 
@@ -102,15 +103,6 @@ private:
     std::string saveFolder_;
     Host* previous_;
 };
-
-// How many times slower than a plain build this build runs its code: a
-// sanitized build is judged hung only after the work a plain one would have
-// done in the same time.
-#ifdef KORVI_SANITIZED_BUILD
-inline constexpr double kBuildSlowness = 5;
-#else
-inline constexpr double kBuildSlowness = 1;
-#endif
 
 // When a run counts as hung. Progress is a window that comes or goes, a
 // change in the main window's display, or an outside program at work (the
