@@ -60,7 +60,7 @@ std::map<std::string, std::string> WaysByFile() {
     return keys;
 }
 
-const std::map<std::string, std::string>& Listed() {
+const std::map<std::string, std::string>& ListedFolderUses() {
     const std::string named = "paths in texts the test compares or hands to code that only names them: nothing "
                               "is made, read or removed under /tmp";
     const auto pointedAway = [](const std::string& variable) {
@@ -120,15 +120,15 @@ TEST(OwnFoldersCensus, NoTestMakesAFixedNameUnderTheTemporaryHomeOrCurrentFolder
     std::cout << "The tests' ways to the temporary, home and current folders, and why each makes no fixed name "
                  "there:\n";
     for (const auto& [file, key] : found) {
-        const auto listed = Listed().find(key);
-        if (listed == Listed().end()) {
+        const auto listed = ListedFolderUses().find(key);
+        if (listed == ListedFolderUses().end()) {
             ADD_FAILURE() << key << "\n  reaches the temporary, home or current folder: make the test's files in "
                                     "a test::TempFolder, or list the file here with why nothing is made there";
             continue;
         }
         std::cout << "  " << key << "\n      " << listed->second << "\n";
     }
-    for (const auto& [key, why] : Listed())
+    for (const auto& [key, why] : ListedFolderUses())
         EXPECT_TRUE(found.contains(key.substr(0, key.find(" |"))) && found.at(key.substr(0, key.find(" |"))) == key)
             << "listed, but the file no longer reaches those folders so (moved, changed or gone): take the entry "
                "out, or give it its new key:\n  "
