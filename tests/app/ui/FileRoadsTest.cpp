@@ -44,6 +44,7 @@
 #include "seqio/buffer/OpenSeqFile.h"
 #include "seqio/buffer/RecordingBufferWindow.h"
 #include "seqio/databases/GBIndex.h"
+#include "stats/ui/frmStats.h"
 #include "sequence/SeqBuffer.h"
 #include "support/QtApp.h"
 #include "support/ScriptedHost.h"
@@ -279,6 +280,14 @@ std::vector<Road> EveryRoad() {
                      },
                      {},
                      true});
+    roads.push_back({"the statistics window's data file", Outcome::Display,
+                     [](frmStart&, test::ScriptedHost& ui, const std::string& path) {
+                         stats::frmStats window;
+                         ui.answerFile(path);
+                         test::Click(window, "cmdBrowse");
+                     },
+                     {},
+                     true});  // the run reads it whole, by the shared reader
     roads.push_back({"File utility > chop", Outcome::Display,
                      [](frmStart&, test::ScriptedHost&, const std::string& path) {
                          const test::TempFolder pieces;
