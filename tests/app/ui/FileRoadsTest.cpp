@@ -44,6 +44,7 @@
 #include "seqio/buffer/OpenSeqFile.h"
 #include "seqio/buffer/RecordingBufferWindow.h"
 #include "seqio/databases/GBIndex.h"
+#include "stats/ui/frmStats.h"
 #include "sequence/SeqBuffer.h"
 #include "support/QtApp.h"
 #include "support/ScriptedHost.h"
@@ -270,15 +271,29 @@ std::vector<Road> EveryRoad() {
                          ui.answerFile(path);
                          test::Click(window, "cmdLoadCtlFile");
                      }});
-    roads.push_back({"Local BLAST's query and database", Outcome::Display,
-                     [](frmStart&, test::ScriptedHost&, const std::string& path) {
-                         GuardCommand([&] {
-                             align::BlastSearchParam search;
-                             align::CheckBlastSearch(path, path, true, "11", "10", false, "both", search);
-                         });
+    // Local BLAST's search, given the path as its query, then as its
+    // database beside a query that is a file.
+    for (const bool query : {true, false})
+        roads.push_back({query ? "Local BLAST's query" : "Local BLAST's database", Outcome::Display,
+                         [query](frmStart&, test::ScriptedHost&, const std::string& path) {
+                             const test::TempFolder other;
+                             test::WriteWholeFile(other / "query.fas", ">q\nACGT\n");
+                             GuardCommand([&] {
+                                 align::BlastSearchParam search;
+                                 align::CheckBlastSearch(query ? path : other / "query.fas", path, true, "11", "10",
+                                                         false, "both", search);
+                             });
+                         },
+                         {},
+                         true});
+    roads.push_back({"the statistics window's data file", Outcome::Display,
+                     [](frmStart&, test::ScriptedHost& ui, const std::string& path) {
+                         stats::frmStats window;
+                         ui.answerFile(path);
+                         test::Click(window, "cmdBrowse");
                      },
                      {},
-                     true});
+                     true});  // the run reads it whole, by the shared reader
     roads.push_back({"File utility > chop", Outcome::Display,
                      [](frmStart&, test::ScriptedHost&, const std::string& path) {
                          const test::TempFolder pieces;
