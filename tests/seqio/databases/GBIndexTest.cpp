@@ -228,12 +228,33 @@ TEST(GBIndex, AFileThatChangesWhileItIsIndexedIsRefused) {
     test::UseHost use(scripted);
     test::TempFolder temp;
     const test::GBFixture fixture = test::MakeGBFixture(temp.path(), 11, 40);
+    // One thread: the calling one scans every chunk and moves the bar after
+    // its first, while chunks are still to be read.
+    const test::LeaseOf lease(1);
     WritingProgress writing(fixture.gbFile);
     GBIndex index;
     std::int64_t length = 0;
     bool circular = false;
     const auto failed =
         CatchRunError([&] { IndexGenBankFile(fixture.gbFile, index, writing, length, circular, 97); });
+    ASSERT_TRUE(failed);
+    EXPECT_TRUE(failed->refusal);
+    EXPECT_NE(failed->description.find("The GenBank file " + fixture.gbFile + " has changed since it was indexed"),
+              std::string::npos)
+        << failed->description;
+}
+
+// An extraction whose file changes while its records are read keeps none of
+// them: records read meanwhile may be cut anywhere.
+TEST(GBIndex, AFileThatChangesWhileItsRecordsAreExtractedIsRefused) {
+    test::ScriptedHost scripted;
+    test::UseHost use(scripted);
+    test::TempFolder temp;
+    const test::GBFixture fixture = test::MakeGBFixture(temp.path(), 11, 40);
+    const GBIndex index = test::IndexOf(fixture.gbFile, 0);
+    WritingProgress writing(fixture.gbFile);
+    SeqBuffer whole;
+    const auto failed = CatchRunError([&] { ExtractWholeSeqs(index, whole, 0, writing); });
     ASSERT_TRUE(failed);
     EXPECT_TRUE(failed->refusal);
     EXPECT_NE(failed->description.find("The GenBank file " + fixture.gbFile + " has changed since it was indexed"),
