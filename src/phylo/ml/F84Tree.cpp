@@ -1067,11 +1067,13 @@ void CombineCarried(const F84Model& model, const BranchSide (&from)[2], const do
 // a thread asleep until it ends) or ended. A state changes only by a
 // read-modify-write of its own word (running to awaited or ended, awaited
 // to ended), so the part's end and a waiter's going to sleep come in one
-// order that both see: a waiter that marked the part
-// before it ended is seen by its end, which wakes it; one that comes after
-// finds it ended and does not sleep. The sleeper marks and rechecks holding
-// the mutex, and the end takes the mutex before it wakes the sleepers, so
-// the wake-up cannot fall between a sleeper's look and its sleep.
+// order that both see: a waiter that marked the part before it ended is
+// seen by its end, which wakes it; one that comes after finds it ended and
+// does not sleep. The sleeper marks and rechecks holding the mutex, and the
+// end takes the mutex before it wakes the sleepers, so the wake-up cannot
+// fall between a sleeper's look and its sleep. (A flag stored, then a count
+// of sleepers read, as a notify of the standard library's atomic wait does,
+// is two words: the read may pass the store, see no sleeper, and wake none.)
 struct PartsEnded::Table {
     enum State : std::int32_t { kRunning, kAwaited, kEnded };
 
