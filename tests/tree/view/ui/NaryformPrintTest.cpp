@@ -18,9 +18,11 @@
 #include <QPrinter>
 #include <QSpinBox>
 #include <QString>
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <map>
 #include <regex>
 #include <string>
@@ -104,12 +106,18 @@ protected:
         const bool namesFit = 1.5 * fontSize < printable.height();
         const QRectF slack = printable.adjusted(-0.5, -0.5, 0.5, 0.5);
         const auto places = WordPlaces(pages);
+        double lowestBox = std::numeric_limits<double>::infinity();
         for (const std::string& name : TipNames(tips)) {
             ASSERT_EQ(places.count(name), 1u) << name;
             const auto [page, box] = places.find(name)->second;
             EXPECT_TRUE(namesFit ? slack.contains(box) : slack.contains(box.topLeft()))
                 << name << " on page " << page + 1 << " at " << box.top() << " to " << box.bottom();
+            lowestBox = std::min(lowestBox, box.height());
         }
+        // The names print at the size chosen: a word is as high as its
+        // font's lines (names that touch make higher words).
+        EXPECT_GE(lowestBox, 0.8 * fontSize);
+        EXPECT_LE(lowestBox, 2.0 * fontSize);
     }
 
     QApplication& app = test::EnsureQApplication();  // before any window
