@@ -253,4 +253,14 @@ TEST(WindowHelpers, AScrolledWindowKeepsTheButtonRowsAtItsFootInView) {
     column->addLayout(row);
     mixed.show();
     EXPECT_FALSE(InViewUnscrolled(mixed, *mixed.findChild<QPushButton*>("cmdGo")));
+
+    // A window of nothing but a row of buttons, too tall for the screen,
+    // still fits: the row is all there is to scroll.
+    QDialog buttonsOnly;
+    auto* only = new QVBoxLayout(&buttonsOnly);
+    QHBoxLayout* tallRow = buttonRow(buttonsOnly, "cmdTall");
+    buttonsOnly.findChild<QPushButton*>("cmdTall")->setMinimumSize(tall);
+    only->addLayout(tallRow);
+    buttonsOnly.show();
+    EXPECT_TRUE(FitsItsScreen(buttonsOnly));
 }
