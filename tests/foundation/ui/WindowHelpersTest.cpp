@@ -263,4 +263,8 @@ TEST(WindowHelpers, AScrolledWindowKeepsTheButtonRowsAtItsFootInView) {
     only->addLayout(tallRow);
     buttonsOnly.show();
     EXPECT_TRUE(FitsItsScreen(buttonsOnly));
+    const auto* scrolled = buttonsOnly.findChild<QScrollArea*>();
+    ASSERT_NE(scrolled, nullptr);
+    EXPECT_TRUE(scrolled->isAncestorOf(buttonsOnly.findChild<QPushButton*>("cmdTall")))
+        << "the window's only row was kept out of the scrolled part, where it cannot be reached";
 }
