@@ -253,4 +253,18 @@ TEST(WindowHelpers, AScrolledWindowKeepsTheButtonRowsAtItsFootInView) {
     column->addLayout(row);
     mixed.show();
     EXPECT_FALSE(InViewUnscrolled(mixed, *mixed.findChild<QPushButton*>("cmdGo")));
+
+    // A window of nothing but a row of buttons, too tall for the screen,
+    // still fits: the row is all there is to scroll.
+    QDialog buttonsOnly;
+    auto* only = new QVBoxLayout(&buttonsOnly);
+    QHBoxLayout* tallRow = buttonRow(buttonsOnly, "cmdTall");
+    buttonsOnly.findChild<QPushButton*>("cmdTall")->setMinimumSize(tall);
+    only->addLayout(tallRow);
+    buttonsOnly.show();
+    EXPECT_TRUE(FitsItsScreen(buttonsOnly));
+    const auto* scrolled = buttonsOnly.findChild<QScrollArea*>();
+    ASSERT_NE(scrolled, nullptr);
+    EXPECT_TRUE(scrolled->isAncestorOf(buttonsOnly.findChild<QPushButton*>("cmdTall")))
+        << "the window's only row was kept out of the scrolled part, where it cannot be reached";
 }
