@@ -7,9 +7,9 @@
 #include <QString>
 #include <QTimer>
 
-#include <cctype>
 #include <cstdlib>
 
+#include "foundation/AsciiCase.h"
 #include "foundation/DataFolder.h"
 #include "foundation/ErrHandler.h"
 #include "foundation/Host.h"
@@ -81,7 +81,7 @@ std::function<void(const ViewerAnswer&)> AskDesktopForHtmlViewer = AskDesktopFor
 
 std::string NoBrowserMessage(const std::string& what, const std::string& page) {
     std::string subject = what;
-    if (!subject.empty()) subject[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(subject[0])));
+    if (!subject.empty()) subject[0] = UpperAscii(subject[0]);
     return "No web browser was found to show " + what + ". " + subject + " is the file\r\n" + page +
            "\r\nOpen it in any web browser, or read it as text in any text editor.";
 }
