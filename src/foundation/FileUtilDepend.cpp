@@ -10,6 +10,7 @@
 #include "foundation/Host.h"
 #include "foundation/LineBreak.h"
 #include "foundation/RaiseError.h"
+#include "foundation/RunError.h"
 #include "foundation/StrUtil.h"
 #include "foundation/WinAPI.h"
 
