@@ -25,7 +25,7 @@ foundation=(
     # files, names and extensions
     DataFolder FileAssociation FileDialogFilter FileDialogs FileGrep FileGrepJob FileGrepSave FileHelpers
     PathPieces TableJoin SettingsRecord oIni WideText SafeSaveAndChop GatherPieces WholeSave TempFiles
-    FreeMemory WorkerLease
+    FreeMemory WorkerLease FileIdentity
     # keywords, fields and keys of texts
     NexusText ReadRtf RtfPieceReader rtfUtil Splitters SmallTools TabTables Version DisplayText CharFilters
     CharFrequencies JoinListsByKey ListIdenticalSeqs ListDuplicateNames KMPFailureTable KMPSearch KMPFindAll
@@ -43,8 +43,11 @@ foundation=(
 foundation_apart=(
     # memory, the machine's pace, children bounded in work, signals, the network's flags, a checksum of bytes
     KeptOutputMemory HeapReserve FaultInOnHugePages MachinePace ChildWithRoom SignalCleanup NetworkPresent StrCRC16
+    # a test's limit of processor time
+    BusyTestLimit BusyTestLimitFixture
     # the mutation tool and these scripts
-    MutantsTool MutantsToolVerdicts MutantsToolRaces MutantsToolJudging ShuffledRunScript LocaleRunScript
+    MutantsTool MutantsToolVerdicts MutantsToolRaces MutantsToolJudging MutantsToolCoverage ShuffledRunScript
+    LocaleRunScript
     # censuses of the sources
     FastRoads LocaleFreeText OneLease OutputRowCensus OwnFoldersCensus RandomDraws ThreadedSources
     TimedWaitsCensus
