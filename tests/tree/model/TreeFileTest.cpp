@@ -263,7 +263,7 @@ TEST(TranslateNexusTree, ShapesOutsideItsRulesAreRefusedInWords) {
          "The TRANSLATE table gives the number \"1\" twice. Each number stands for one taxon."},
         {trees(std::string("1 Alpha, 2\0 Beta, 3 Gamma", 25), ";\nend;\n"),
          "The name \"2\\x00 Beta\" in the TRANSLATE table holds a control character (code 0)"},
-        {trees(std::string("1 Alpha, 2 Be\x01ta, 3 Gamma", 27), ";\nend;\n"), "holds a control character (code 1)"},
+        {trees("1 Alpha, 2 Be\x01ta, 3 Gamma", ";\nend;\n"), "holds a control character (code 1)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
