@@ -492,32 +492,30 @@ bool SameTimes(const struct stat& a, const struct stat& b) {
 // to the last digit (on a file system of whole seconds, for a second): what
 // tells the change is the file's identity, or its size. Each case is tried
 // from the start of a tick, and the change is told whether it landed within
-// that tick or not, until one did. A new file renamed into place lands
-// within the tick on any file system; a change in place after the file's
-// times were read lands there only where times come in ticks alone (a file
-// system that stamps finer when its times were read, as ext4 on newer
-// kernels does, stamps it later), as on one of whole seconds.
+// that tick or not, until one did. Whether one lands there depends on the
+// machine's pace (a loaded machine may take a tick between two steps), so
+// the verdict is only that every change is told; the identity's own tests
+// set a change within one tick exactly (FileIdentity).
 TEST(LargeText, AFileChangedWithinOneTickOfItsClockIsToldChanged) {
     const std::string& bytes = kShownBytes;
     const struct {
         const char* name;
         ChangeOfFile change;
-        bool alwaysWithinATick;
     } cases[] = {
         {"replaced by a new file of the same size", [](const std::string& path, const std::string& bytes) {
              test::WriteWholeFile(path + ".new", bytes);
              ASSERT_EQ(::rename((path + ".new").c_str(), path.c_str()), 0);
-         }, true},
+         }},
         {"replaced by a longer file", [](const std::string& path, const std::string& bytes) {
              test::WriteWholeFile(path + ".new", bytes + bytes);
              ASSERT_EQ(::rename((path + ".new").c_str(), path.c_str()), 0);
-         }, true},
+         }},
         {"cut short in place", [](const std::string& path, const std::string&) {
              ASSERT_EQ(::truncate(path.c_str(), 6), 0);
-         }, false},
+         }},
         {"made longer in place", [](const std::string& path, const std::string& bytes) {
              std::ofstream(path, std::ios::binary | std::ios::app) << bytes;
-         }, false},
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -537,9 +535,6 @@ TEST(LargeText, AFileChangedWithinOneTickOfItsClockIsToldChanged) {
             ASSERT_EQ(::stat(path.c_str(), &changed), 0);
             withinOneTick = SameTimes(shown, changed);
             EXPECT_TRUE(text->changed()) << (withinOneTick ? "within one tick" : "a tick later");
-        }
-        if (c.alwaysWithinATick) {
-            EXPECT_TRUE(withinOneTick) << "no change landed within one tick of the file's clock";
         }
     }
 }
