@@ -34,6 +34,10 @@ constexpr Reader kReaders[] = {ParseFASTA,  ReadPhylip,        ReadPAML,        
                                ReadIG,      ReadStrider,       ReadCODATA,       ReadNBRFDescribed,
                                ReadNBRFLinearDNA, ReadFitch,   ReadrRNASecStructStr};
 
+// What the FASTA reader drops from a sequence line: a sequence holding one
+// of these cannot come back from FASTA as it was.
+constexpr const char* kFastaDrops = " \t\r\n";
+
 void Check(bool condition) {
     if (!condition) __builtin_trap();
 }
@@ -57,10 +61,12 @@ bool Plain(const SeqRecords& r, std::string_view nameBans) {
     return true;
 }
 
-// FASTA holds names of one word and sequences without ">", blanks or breaks.
+// FASTA holds names of one word and sequences without ">" or what it drops.
 bool FastaHolds(const SeqRecords& r) {
     const auto word = [](const std::string& s) { return !s.empty() && s.find_first_of(" \r\n") == std::string::npos; };
-    const auto body = [](const std::string& s) { return !s.empty() && s.find_first_of("> \r\n") == std::string::npos; };
+    const auto body = [](const std::string& s) {
+        return !s.empty() && s.find('>') == std::string::npos && s.find_first_of(kFastaDrops) == std::string::npos;
+    };
     return std::all_of(r.sSeqName.begin(), r.sSeqName.end(), word) && std::all_of(r.sSeq.begin(), r.sSeq.end(), body);
 }
 
@@ -105,7 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(records.lNumSeq == static_cast<std::int32_t>(records.sSeq.size()) &&
           records.sSeq.size() == records.sSeqName.size());
     if (reader == ParseFASTA) {
-        for (const std::string& sequence : records.sSeq) Check(sequence.find_first_of(" \t\r\n") == std::string::npos);
+        for (const std::string& sequence : records.sSeq) Check(sequence.find_first_of(kFastaDrops) == std::string::npos);
         FastaReader pieces;
         const std::size_t cut = data[0] % (text.size() + 1);
         pieces.feed(std::string_view(text).substr(0, cut));
