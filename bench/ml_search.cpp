@@ -181,11 +181,16 @@ std::string Header(const Data& d, bool global, bool userTrees, bool keepLengths)
 
 struct Timed {
     double seconds = 0, lnL = 0, cpu = 0;
+    bool failed = false;
 };
 
+// Room for one tree of `taxa` tips: each tip's name, length and brackets.
+std::size_t TreeRoom(std::int32_t taxa) { return 20000 + 64 * static_cast<std::size_t>(taxa); }
+
 // `tree`, when given, receives the trees found.
-Timed Ours(const std::string& input, std::int32_t numTrees, std::int32_t sites, std::string* tree = nullptr) {
-    std::string treeBuf(static_cast<std::size_t>(numTrees) * 20000, ' '), outBuf(64000, ' ');
+Timed Ours(const std::string& input, std::int32_t numTrees, const Data& d, std::string* tree = nullptr) {
+    const std::int32_t sites = d.length;
+    std::string treeBuf(static_cast<std::size_t>(numTrees) * TreeRoom(d.n), ' '), outBuf(64000, ' ');
     std::int32_t treeLen = 0, outLen = 0, numPat = 0;
     std::vector<double> lnL(2 * static_cast<std::size_t>(numTrees)), site(static_cast<std::size_t>(numTrees) *
                                                                             static_cast<std::size_t>(sites));
@@ -194,7 +199,7 @@ Timed Ours(const std::string& input, std::int32_t numTrees, std::int32_t sites, 
     const double cpu = korvi::bench::SelfCpuSeconds();
     const std::int32_t r = korvi::phylo::DNAMLDLL(input, treeBuf, treeLen, numTrees, 0, lnL, 1, outBuf, outLen, site,
                                                   weights, numPat, sitePat);
-    Timed t{Seconds(start), lnL[0], korvi::bench::SelfCpuSeconds() - cpu};
+    Timed t{Seconds(start), lnL[0], korvi::bench::SelfCpuSeconds() - cpu, r != 0};
     if (tree) *tree = treeBuf.substr(0, static_cast<std::size_t>(treeLen));
     if (r != 0) std::printf("our call failed: %s\n", outBuf.substr(0, static_cast<std::size_t>(outLen)).c_str());
     return t;
@@ -240,7 +245,7 @@ void Searches(bool local, bool global) {
     const Data d = Simulate(folder, 50, 2000, 31);
     if (local) {
         std::printf("Search, 50 taxa x 2000 sites, local rearrangements\n");
-        const Timed ours = Ours(Header(d, false, false, false), 1, d.length);
+        const Timed ours = Ours(Header(d, false, false, false), 1, d);
         const Timed dnaml = Dnaml(folder, "");
         const Timed fast = FastDNAml(folder, Header(d, false, false, false));
         Report("ours", ours);
@@ -251,7 +256,7 @@ void Searches(bool local, bool global) {
     }
     if (global) {
         std::printf("Search, 50 taxa x 2000 sites, global rearrangements\n");
-        const Timed ours = Ours(Header(d, true, false, false), 1, d.length);
+        const Timed ours = Ours(Header(d, true, false, false), 1, d);
         const Timed dnaml = Dnaml(folder, "G\n");
         Report("ours", ours);
         Report("dnaml", dnaml);
@@ -265,7 +270,7 @@ void UserTrees() {
     std::printf("100 user trees, 50 taxa x 2000 sites, lengths fitted\n");
     const std::string trees = ReadAll(folder / "user.tre");
     Run(folder, "cp user.tre intree");
-    const Timed ours = Ours(Header(d, false, true, false) + "100\n" + trees, 100, d.length);
+    const Timed ours = Ours(Header(d, false, true, false) + "100\n" + trees, 100, d);
     const Timed dnaml = Dnaml(folder, "U\n");
     Report("ours", ours);
     Report("dnaml", dnaml);
@@ -288,7 +293,7 @@ void FixedTree(bool withRaxml) {
     const Data d = Simulate(folder, 100, 100000, 33);
     std::printf("One fixed tree, 100 taxa x 100000 sites, lengths and model fixed\n");
     const std::string tree = ReadAll(folder / "true.tre");
-    const Timed ours = Ours(Header(d, false, true, true) + "1\n" + tree, 1, d.length);
+    const Timed ours = Ours(Header(d, false, true, true) + "1\n" + tree, 1, d);
     const std::string model = IqtreeModel();
     auto start = std::chrono::steady_clock::now();
     Run(folder, "iqtree2 -s data.phy -te true.tre -blfix -m '" + model +
@@ -321,7 +326,7 @@ int FreshSearch(const std::string& folderPath) {
     korvi::KeepLargeBlocksForReuse();
     const Data d = ReadData(folderPath + "/data.phy");
     std::string tree;
-    const Timed t = Ours(Header(d, false, false, false), 1, d.length, &tree);
+    const Timed t = Ours(Header(d, false, false, false), 1, d, &tree);
     std::printf("cpu %.6f lnL %.17g\n%s\n", t.cpu, t.lnL, tree.c_str());
     return 0;
 }
@@ -372,7 +377,7 @@ void AtScale() {
                 full.push_back(best.cpu);
             };
             if (round % 2) peers();
-            warm = Ours(input, 1, d.length);
+            warm = Ours(input, 1, d);
             ours.push_back(warm.cpu);
             if (round == 0) fresh = FreshOurs(folder);
             if (round % 2 == 0) peers();
@@ -394,7 +399,7 @@ void AtScale() {
 Timed OursOnThreads(const std::string& input, const Data& d, std::int32_t threads, std::string& tree) {
     if (threads > 0) setenv("KORVI_THREADS", std::to_string(threads).c_str(), 1);
     else unsetenv("KORVI_THREADS");
-    const Timed t = Ours(input, 1, d.length, &tree);
+    const Timed t = Ours(input, 1, d, &tree);
     unsetenv("KORVI_THREADS");
     return t;
 }
@@ -447,6 +452,11 @@ double StopLatency(const Data& d, double after) {
     return -1.0;
 }
 
+// Whether two searches both ended and found the same tree text and lnL bits.
+bool SameResult(const Timed& a, const std::string& aTree, const Timed& b, const std::string& bTree) {
+    return !a.failed && !b.failed && aTree == bTree && a.lnL == b.lnL;
+}
+
 struct OneAndEvery {
     Timed one, many;
     bool same = false;
@@ -461,7 +471,7 @@ OneAndEvery OursOnOneAndEvery(const std::string& input, const Data& d, std::int3
     OneAndEvery out;
     out.one = OursOnThreads(input, d, 1, oneTree);
     out.many = OursOnThreads(input, d, threads, manyTree);
-    out.same = oneTree == manyTree && out.one.lnL == out.many.lnL;
+    out.same = SameResult(out.one, oneTree, out.many, manyTree);
     return out;
 }
 
@@ -556,7 +566,7 @@ int OnSharedCores(const std::string& file, int count) {
         RunOn(cores);
         many = OursOnThreads(input, d, static_cast<std::int32_t>(cores.size()), manyTree);
     }
-    const bool same = oneTree == manyTree && one.lnL == many.lnL;
+    const bool same = SameResult(one, oneTree, many, manyTree);
     std::printf("  %8s %8s %8s %8s %7s %9s %6s %6s\n", "wall 1", "cpu 1", "wall N", "cpu N", "wallN/1", "wallN/cpu1",
                 "same", "load");
     std::printf("  %8.2f %8.2f %8.2f %8.2f %7.3f %9.3f %6s %6.2f\n", one.seconds, one.cpu, many.seconds, many.cpu,
@@ -584,7 +594,7 @@ int OnEachThreadCount(const std::string& file) {
         std::string tree;
         const std::string speed = threads == 1 ? oneSpeed : speeds.fullSpeed();
         const Timed t = threads == 1 ? one : OursOnThreads(input, d, threads, tree);
-        const bool same = threads == 1 || (tree == oneTree && t.lnL == one.lnL);
+        const bool same = threads == 1 ? !one.failed : SameResult(one, oneTree, t, tree);
         allSame = allSame && same;
         std::printf("  %7d %8.2f %8.2f %9.3f %6s %6.2f %10s\n", threads, t.seconds, t.cpu, t.seconds / one.cpu,
                     same ? "yes" : "NO", korvi::bench::LoadAverage(), speed.c_str());
