@@ -741,12 +741,23 @@ void CopyTable(int* out) {
 }
 )";
 
+constexpr const char* kStepsIncludes = R"(#include <chrono>
+#include <cstdio>
+#include <thread>
+#include "toy/Toy.h"
+)";
+
+// Halvings() says each step, so that a slip making it endless keeps its
+// test printing: the timeout must end a test that never falls silent.
 constexpr const char* kStepsAdded = R"(namespace toy {
 int Halvings(int a) {
     int n = 0;
     while (a > 1) {
         a /= 2;
         ++n;
+        std::printf("halved\n");
+        std::fflush(stdout);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return n;
 }
@@ -808,10 +819,10 @@ protected:
                                {"src/toy/Toy.h", kJudgingHeader},
                                {"src/toy/Job.cpp", kJobBase},
                                {"src/toy/Table.cpp", kTableBase},
-                               {"src/toy/Steps.cpp", "#include \"toy/Toy.h\"\n"}},
+                               {"src/toy/Steps.cpp", kStepsIncludes}},
                               {{"src/toy/Job.cpp", std::string(kJobBase) + kJobAdded},
                                {"src/toy/Table.cpp", std::string(kTableBase) + kTableAdded},
-                               {"src/toy/Steps.cpp", std::string("#include \"toy/Toy.h\"\n") + kStepsAdded}},
+                               {"src/toy/Steps.cpp", std::string(kStepsIncludes) + kStepsAdded}},
                               "\"-DCMAKE_CXX_COMPILER_LAUNCHER=" + cache + "\"");
         // The tests' coverage is recorded on the first run, before the counts
         // of the tests' runs start.
@@ -935,8 +946,10 @@ TEST_F(MutantsToolJudging, ATestThatRunsPastTheTimeoutIsRunAgainAsAnyFailureAndE
     const std::string endless = Numbered("Steps.cpp", "negated condition", "(a > 1)", "(!(a > 1))");
     ASSERT_FALSE(endless.empty());
     // The clean test ends at once, the slipped one never: the timeout
-    // leaves the clean one a margin no machine needs.
-    const std::string printed = Judged(endless, "--test-timeout 10");
+    // leaves the clean one a margin no machine needs. The run's own limit,
+    // far beyond what the judging takes, ends it should the timeout miss a
+    // test that prints on.
+    const std::string printed = Judged(endless, "--test-timeout 10 --time-limit 15");
     const Verdict verdict = VerdictOf(printed, endless);
     EXPECT_EQ(verdict.caught, "test_toy: Steps.HalvingsMatchTheirTable") << printed;
     ASSERT_EQ(verdict.catches.size(), 1u);
@@ -955,6 +968,7 @@ TEST_F(MutantsToolJudging, ATestThatRunsPastTheTimeoutIsRunAgainAsAnyFailureAndE
         if (name.find(".slipped") != std::string::npos) {
             ++slippedLogs;
             EXPECT_FALSE(passed);
+            EXPECT_NE(log.find("halved\nhalved\nhalved\n"), std::string::npos) << "it printed until it was ended";
         } else {
             ++cleanLogs;
             EXPECT_TRUE(passed);
