@@ -741,23 +741,12 @@ void CopyTable(int* out) {
 }
 )";
 
-constexpr const char* kStepsIncludes = R"(#include <chrono>
-#include <cstdio>
-#include <thread>
-#include "toy/Toy.h"
-)";
-
-// Halvings() says each step, so that a slip making it endless keeps its
-// test printing: the timeout must end a test that never falls silent.
 constexpr const char* kStepsAdded = R"(namespace toy {
 int Halvings(int a) {
     int n = 0;
     while (a > 1) {
         a /= 2;
         ++n;
-        std::printf("halved\n");
-        std::fflush(stdout);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return n;
 }
@@ -791,14 +780,31 @@ TEST(Burst, FailsOnTheRunsTold) {
 }
 )";
 
+// The test says that it is working while it works, so that a slip making
+// Halvings() endless keeps it printing: the timeout must end a test that
+// never falls silent.
 constexpr const char* kStepsTests = R"(#include <gtest/gtest.h>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <thread>
 #include "toy/Toy.h"
 TEST(Steps, HalvingsMatchTheirTable) {
+    std::atomic<bool> done{false};
+    std::thread talker([&done] {
+        while (!done) {
+            std::printf("halving\n");
+            std::fflush(stdout);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
     for (int a = 0; a <= 64; ++a) {
         int expected = 0;
         while ((2 << expected) <= a) ++expected;
         EXPECT_EQ(toy::Halvings(a), expected) << a;
     }
+    done = true;
+    talker.join();
 }
 )";
 
@@ -819,10 +825,10 @@ protected:
                                {"src/toy/Toy.h", kJudgingHeader},
                                {"src/toy/Job.cpp", kJobBase},
                                {"src/toy/Table.cpp", kTableBase},
-                               {"src/toy/Steps.cpp", kStepsIncludes}},
+                               {"src/toy/Steps.cpp", "#include \"toy/Toy.h\"\n"}},
                               {{"src/toy/Job.cpp", std::string(kJobBase) + kJobAdded},
                                {"src/toy/Table.cpp", std::string(kTableBase) + kTableAdded},
-                               {"src/toy/Steps.cpp", std::string(kStepsIncludes) + kStepsAdded}},
+                               {"src/toy/Steps.cpp", std::string("#include \"toy/Toy.h\"\n") + kStepsAdded}},
                               "\"-DCMAKE_CXX_COMPILER_LAUNCHER=" + cache + "\"");
         // The tests' coverage is recorded on the first run, before the counts
         // of the tests' runs start.
@@ -968,7 +974,7 @@ TEST_F(MutantsToolJudging, ATestThatRunsPastTheTimeoutIsRunAgainAsAnyFailureAndE
         if (name.find(".slipped") != std::string::npos) {
             ++slippedLogs;
             EXPECT_FALSE(passed);
-            EXPECT_NE(log.find("halved\nhalved\nhalved\n"), std::string::npos) << "it printed until it was ended";
+            EXPECT_NE(log.find("halving\nhalving\nhalving\n"), std::string::npos) << "it printed until it was ended";
         } else {
             ++cleanLogs;
             EXPECT_TRUE(passed);
